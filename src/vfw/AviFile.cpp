@@ -1,0 +1,165 @@
+// The library's entry points: choose a handler, hand out reference-counted file handles, copy records.
+#include "vfw.h"
+
+#include "HandlerRegistry.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <string>
+
+struct AVIFILE {
+    std::atomic<ULONG> references{1};
+    std::unique_ptr<vfw::OpenFile> file;
+};
+
+namespace {
+
+std::atomic<int> initCalls{0};
+std::atomic<int> openFiles{0};
+thread_local std::string openErrorDetail;
+std::function<void(const std::string&)> apiTrace;
+
+void trace(const char* call, const std::string& arguments = {}) {
+    if (apiTrace)
+        apiTrace(std::string(call) + "(" + arguments + ")");
+}
+
+HRESULT fail(HRESULT code, std::string detail) {
+    openErrorDetail = std::move(detail);
+    return code;
+}
+
+HRESULT openWithHandler(PAVIFILE* ppfile, const char* path) {
+    std::string err;
+    auto source = vfw::PosixByteSource::open(path, &err);
+    if (!source)
+        return fail(AVIERR_FILEOPEN, err);
+
+    char head[vfw::Handler::kHeadSize];
+    std::size_t got = 0;
+    if (!source->readAt(0, head, sizeof head, &got, &err))
+        return fail(AVIERR_FILEREAD, err);
+
+    auto handler = vfw::chooseHandler(std::string_view(head, got), path);
+    if (!handler)
+        return fail(AVIERR_BADFORMAT, "no handler reads this kind of file");
+
+    vfw::OpenResult result = handler->open(*source, path);
+    if (result.code != AVIERR_OK)
+        return fail(result.code, std::move(result.detail));
+    if (!result.file)
+        return fail(AVIERR_BADFORMAT, "the handler gave no file");
+
+    *ppfile = new AVIFILE;
+    (*ppfile)->file = std::move(result.file);
+    ++openFiles;
+    return AVIERR_OK;
+}
+
+}  // namespace
+
+void AVIFileInit() {
+    trace("AVIFileInit");
+    ++initCalls;
+}
+
+void AVIFileExit() {
+    trace("AVIFileExit");
+    int calls = initCalls.load();
+    while (calls > 0 && !initCalls.compare_exchange_weak(calls, calls - 1)) {
+    }
+}
+
+HRESULT AVIFileOpenA(PAVIFILE* ppfile, LPCSTR szFile, UINT uMode, LPCLSID lpHandler) {
+    trace("AVIFileOpenA", std::string(szFile ? szFile : "null") + ", " + std::to_string(uMode) + ", " +
+                              (lpHandler ? "handler" : "null"));
+    openErrorDetail.clear();
+    if (!ppfile)
+        return AVIERR_BADPARAM;
+    *ppfile = nullptr;
+    if (!szFile)
+        return AVIERR_BADPARAM;
+    if (uMode & (OF_WRITE | OF_READWRITE | OF_CREATE))
+        return fail(AVIERR_READONLY, "files are opened for reading only");
+    if (lpHandler)
+        return fail(AVIERR_UNSUPPORTED, "no handler class can be named");
+    try {
+        return openWithHandler(ppfile, szFile);
+    } catch (const std::bad_alloc&) {
+        return fail(AVIERR_MEMORY, "out of memory");
+    } catch (const std::exception& e) {
+        return fail(AVIERR_BADFORMAT, e.what());
+    }
+}
+
+namespace {
+
+// Checks the arguments of an info call and has the file fill its record.
+HRESULT readRecord(PAVIFILE pfile, const void* pfi, LONG lSize, AVIFILEINFOW* record) {
+    if (!pfile)
+        return AVIERR_BADHANDLE;
+    if (!pfi)
+        return AVIERR_BADPARAM;
+    if (lSize < 0)
+        return AVIERR_BADSIZE;
+    *record = AVIFILEINFOW{};
+    return pfile->file->info(record);
+}
+
+// Writes no more than the caller's buffer holds.
+template <typename Record>
+void copyOut(void* pfi, const Record& record, LONG lSize) {
+    std::memcpy(pfi, &record, std::min(static_cast<std::size_t>(lSize), sizeof record));
+}
+
+}  // namespace
+
+HRESULT AVIFileInfoW(PAVIFILE pfile, LPAVIFILEINFOW pfi, LONG lSize) {
+    trace("AVIFileInfoW", std::to_string(lSize));
+    AVIFILEINFOW record;
+    const HRESULT code = readRecord(pfile, pfi, lSize, &record);
+    if (code == AVIERR_OK)
+        copyOut(pfi, record, lSize);
+    return code;
+}
+
+HRESULT AVIFileInfoA(PAVIFILE pfile, LPAVIFILEINFOA pfi, LONG lSize) {
+    trace("AVIFileInfoA", std::to_string(lSize));
+    AVIFILEINFOW wide;
+    const HRESULT code = readRecord(pfile, pfi, lSize, &wide);
+    if (code != AVIERR_OK)
+        return code;
+    AVIFILEINFOA record{};
+    std::memcpy(&record, &wide, offsetof(AVIFILEINFOA, szFileType));
+    for (std::size_t i = 0; i + 1 < std::size(record.szFileType) && wide.szFileType[i]; ++i)
+        record.szFileType[i] = wide.szFileType[i] < 0x80 ? static_cast<char>(wide.szFileType[i]) : '?';
+    copyOut(pfi, record, lSize);
+    return AVIERR_OK;
+}
+
+ULONG AVIFileAddRef(PAVIFILE pfile) {
+    return pfile ? ++pfile->references : 0;
+}
+
+ULONG AVIFileRelease(PAVIFILE pfile) {
+    trace("AVIFileRelease");
+    if (!pfile)
+        return 0;
+    const ULONG left = --pfile->references;
+    if (left == 0) {
+        delete pfile;
+        --openFiles;
+    }
+    return left;
+}
+
+namespace vfw {
+
+const char* lastOpenErrorDetail() { return openErrorDetail.c_str(); }
+int initCount() { return initCalls.load(); }
+int openFileCount() { return openFiles.load(); }
+void setApiTrace(std::function<void(const std::string&)> trace) { apiTrace = std::move(trace); }
+
+}  // namespace vfw

@@ -1,0 +1,20 @@
+#include "AviHandler.h"
+
+#include "AviReader.h"
+
+namespace vfw {
+
+bool AviHandler::takesContent(std::string_view head) const {
+    return head.size() >= 12 && head.substr(0, 4) == "RIFF" && head.substr(8, 4) == "AVI ";
+}
+
+OpenResult AviHandler::open(ByteSource& file, const std::string&) {
+    AVIFILEINFOW record{};
+    std::string detail;
+    const HRESULT code = readAviHeaders(file, &record, &detail);
+    if (code != AVIERR_OK)
+        return OpenResult::failure(code, std::move(detail));
+    return OpenResult::success(std::make_unique<RecordFile>(record));
+}
+
+}  // namespace vfw

@@ -1,0 +1,17 @@
+// The handler for AVI files.
+#pragma once
+
+#include "Handler.h"
+
+namespace vfw {
+
+/// Takes RIFF files of form "AVI " whatever their name, and files named .avi whatever their content (so a
+/// broken one is reported as broken, not as unknown).
+class AviHandler : public Handler {
+public:
+    bool takesContent(std::string_view head) const override;
+    bool takesExtension(std::string_view extension) const override { return extension == ".avi"; }
+    OpenResult open(ByteSource& file, const std::string& path) override;
+};
+
+}  // namespace vfw

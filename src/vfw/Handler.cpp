@@ -1,0 +1,32 @@
+#include "Handler.h"
+
+#include <algorithm>
+
+namespace vfw {
+
+HRESULT RecordFile::info(AVIFILEINFOW* record) {
+    *record = record_;
+    return AVIERR_OK;
+}
+
+OpenResult OpenResult::success(std::unique_ptr<OpenFile> file) {
+    OpenResult result;
+    result.file = std::move(file);
+    return result;
+}
+
+OpenResult OpenResult::failure(HRESULT code, std::string detail) {
+    OpenResult result;
+    result.code = code;
+    result.detail = std::move(detail);
+    return result;
+}
+
+void setFileType(AVIFILEINFOW* record, std::string_view type) {
+    std::fill(std::begin(record->szFileType), std::end(record->szFileType), u'\0');
+    const std::size_t n = std::min(type.size(), std::size(record->szFileType) - 1);
+    for (std::size_t i = 0; i < n; ++i)
+        record->szFileType[i] = static_cast<unsigned char>(type[i]);
+}
+
+}  // namespace vfw

@@ -1,0 +1,70 @@
+#include "HandlerRegistry.h"
+
+#include "AviHandler.h"
+#include "AvsHandler.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace vfw {
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<Handler>> handlers;  // in the order they are consulted
+
+    Registry() {
+        handlers.push_back(std::make_shared<AviHandler>());
+        handlers.push_back(std::make_shared<AvsHandler>());
+    }
+};
+
+Registry& registry() {
+    static Registry instance;
+    return instance;
+}
+
+}  // namespace
+
+void registerHandler(std::shared_ptr<Handler> handler) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.handlers.insert(r.handlers.begin(), std::move(handler));
+}
+
+void unregisterHandler(const Handler* handler) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    std::erase_if(r.handlers, [handler](const auto& h) { return h.get() == handler; });
+}
+
+std::shared_ptr<Handler> chooseHandler(std::string_view head, std::string_view path) {
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    for (const auto& handler : r.handlers) {
+        if (handler->takesContent(head))
+            return handler;
+    }
+    const std::string extension = extensionOf(path);
+    if (extension.empty())
+        return nullptr;
+    for (const auto& handler : r.handlers) {
+        if (handler->takesExtension(extension))
+            return handler;
+    }
+    return nullptr;
+}
+
+std::string extensionOf(std::string_view path) {
+    const std::string_view name = path.substr(path.find_last_of('/') + 1);
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return {};
+    std::string extension(name.substr(dot));
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : char(c); });
+    return extension;
+}
+
+}  // namespace vfw

@@ -1,0 +1,121 @@
+#include "DecimalSeparator.h"
+#include "ErrorText.h"
+#include "FloatFormat.h"
+#include "MathError.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+struct RateCase {
+    std::uint32_t rate;
+    std::uint32_t scale;
+    const char* text;
+};
+
+TEST(FormatFixed3, RatesAsTheReportShowsThem) {
+    const RateCase cases[] = {
+        {25, 1, "25.000"},
+        {30000, 1001, "29.970"},
+        {24000, 1001, "23.976"},
+        {60000, 1001, "59.940"},
+        {1, 3, "0.333"},
+        {2, 3, "0.667"},
+        {1, 2, "0.500"},
+        {193, 16, "12.063"},       // exactly 12.0625: half rounds up
+        {99996, 10000, "10.000"},  // carries into a new integer digit
+        {19999, 20000, "1.000"},   // 0.99995 carries past the point
+        {1, 4294967295u, "0.000"},
+        {4294967295u, 1, "4294967295.000"},
+        {0, 1, "0.000"},
+        {12345, 10, "1234.500"},
+    };
+    for (const RateCase& c : cases) {
+        const long double value = rtl::divideExtended(c.rate, c.scale);
+        EXPECT_EQ(c.text, rtl::formatFixed3(value, ".")) << c.rate << "/" << c.scale;
+    }
+}
+
+TEST(FormatFixed3, EighteenSignificantDigitsComeFirst) {
+    // 2.0004999999999999999 rounds to 2.00050000000000000 at 18 digits, whose third decimal then rounds up.
+    EXPECT_EQ("2.001", rtl::formatFixed3(2.0004999999999999999L, "."));
+    EXPECT_EQ("2.000", rtl::formatFixed3(2.00049999999L, "."));
+}
+
+TEST(FormatFixed3, UsesTheGivenSeparator) {
+    EXPECT_EQ("25,000", rtl::formatFixed3(25, ","));
+    EXPECT_EQ("-1,500", rtl::formatFixed3(-1.5L, ","));
+}
+
+TEST(DivideExtended, FailsAsThePlatformDoes) {
+    EXPECT_THROW(rtl::divideExtended(25, 0), rtl::ZeroDivide);
+    EXPECT_THROW(rtl::divideExtended(0, 0), rtl::InvalidOp);
+    try {
+        rtl::divideExtended(1, 0);
+    } catch (const rtl::MathError& e) {
+        EXPECT_STREQ("Gleitkommadivision durch Null", e.what());
+    }
+    try {
+        rtl::divideExtended(0, 0);
+    } catch (const rtl::MathError& e) {
+        EXPECT_STREQ("Ungültige Gleitkommaoperation", e.what());
+    }
+}
+
+TEST(ErrorBoxText, FullStopRule) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},
+        {"Gleitkommadivision durch Null", "Gleitkommadivision durch Null."},
+        {"Done.", "Done."},
+        {"Really?", "Really?."},  // '?' comes after '.'
+        {"Oops!", "Oops!"},       // '!' comes before '.'
+        {"trailing blank ", "trailing blank "},
+        {"Ungültig", "Ungültig."},
+        {"Straße ß", "Straße ß."},  // a multi-byte last character is above '.'
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(shown, rtl::errorBoxText(text)) << text;
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old, hadOld_ = true;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedEnv() { hadOld_ ? setenv(name_, old_.c_str(), 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+TEST(DecimalSeparator, FollowsTheNumericLocale) {
+    ScopedEnv lcAll("LC_ALL", nullptr);
+    ScopedEnv lang("LANG", "C.UTF-8");
+    {
+        ScopedEnv numeric("LC_NUMERIC", "de_DE.UTF-8");
+        EXPECT_EQ(",", rtl::readDecimalSeparator()) << "is the de_DE.UTF-8 locale generated?";
+    }
+    {
+        ScopedEnv numeric("LC_NUMERIC", "en_US.UTF-8");
+        ScopedEnv all("LC_ALL", "de_DE.UTF-8");  // LC_ALL wins over LC_NUMERIC
+        EXPECT_EQ(",", rtl::readDecimalSeparator());
+    }
+    {
+        ScopedEnv numeric("LC_NUMERIC", nullptr);
+        EXPECT_EQ(".", rtl::readDecimalSeparator());
+    }
+    {
+        ScopedEnv numeric("LC_NUMERIC", "xx_NOWHERE.UTF-8");  // not installed: the point
+        EXPECT_EQ(".", rtl::readDecimalSeparator());
+    }
+}
+
+}  // namespace

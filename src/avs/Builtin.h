@@ -1,0 +1,85 @@
+// What a built-in function or filter is: a row of a family's table.
+#pragma once
+
+#include "ClipInfo.h"
+#include "ScriptError.h"
+#include "Value.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace avs {
+
+/// What built-ins may ask of the engine that runs them.
+class Environment {
+public:
+    virtual ~Environment() = default;
+
+    /// Raises a script error with `message` at the place of the current call.
+    [[noreturn]] virtual void fail(const std::string& message) = 0;
+
+    /// Calls a function by name, as a script would: built-in or the script's own.
+    virtual Value invoke(std::string_view name, std::vector<Value> args,
+                         std::vector<std::pair<std::string, Value>> named = {}) = 0;
+    /// Calls a function value with positional arguments.
+    virtual Value invokeFunction(const Value& function, std::vector<Value> args) = 0;
+
+    /// A path from the script made absolute: relative paths are taken from the current script's folder.
+    virtual std::string resolvePath(std::string_view path) = 0;
+    /// What the video-file library says about a file (AVI and the rest): its clip properties, or a script
+    /// error naming the file.
+    virtual ClipInfo openVideoFile(const std::string& absolutePath) = 0;
+
+    /// Checks a computed size or count against what a clip can hold (0 to 2^31 - 1) and returns it as an int;
+    /// fails with a message naming `what` otherwise.
+    int checkedCount(std::int64_t value, const char* what) {
+        if (value < 0 || value > INT32_MAX)
+            fail(std::string(what) + " out of range: " + std::to_string(value));
+        return static_cast<int>(value);
+    }
+};
+
+/// The arguments of one call, bound to the row's parameters: one value per parameter, in the row's order.
+/// An optional parameter that was not given is void; a repeated one (`*`, `+`) holds an array.
+class Args {
+public:
+    Args() = default;
+    explicit Args(std::vector<Value> values) : values_(std::move(values)) {}
+
+    std::size_t size() const { return values_.size(); }
+    const Value& operator[](std::size_t i) const { return values_.at(i); }
+    bool has(std::size_t i) const { return i < values_.size() && values_[i].isDefined(); }
+
+    std::int64_t intOr(std::size_t i, std::int64_t fallback) const { return has(i) ? values_[i].asInt() : fallback; }
+    double floatOr(std::size_t i, double fallback) const { return has(i) ? values_[i].asFloat() : fallback; }
+    bool boolOr(std::size_t i, bool fallback) const { return has(i) ? values_[i].asBool() : fallback; }
+    std::string stringOr(std::size_t i, std::string fallback) const {
+        return has(i) ? values_[i].asString() : fallback;
+    }
+    const ClipInfo& clip(std::size_t i) const { return values_.at(i).asClip(); }
+
+private:
+    std::vector<Value> values_;
+};
+
+using BuiltinFunction = Value (*)(const Args& args, Environment& env);
+
+/// One built-in: its name (matched without case), its parameters, and the code.
+///
+/// Parameters are written as the type letters c (clip), i (int), f (float: an int passes too), s (string),
+/// b (bool), n (function), a (array), . (any value), each optionally followed by * (zero or more) or +
+/// (one or more, given as a list of arguments). A letter preceded by [name] is optional and may be given by
+/// name or by position; one without is required and positional. "c[width]i[height]i" is a clip, then the
+/// optional ints width and height. When a row's first parameter is a required clip and the call gives
+/// none, the engine passes `last`.
+struct Builtin {
+    const char* name;
+    const char* parameters;
+    BuiltinFunction function;
+};
+
+}  // namespace avs

@@ -1,0 +1,41 @@
+#include "ClipInfo.h"
+
+namespace avs {
+
+int ClipInfo::bytesPerSample() const {
+    switch (sampleType) {
+    case SampleType::Int8:
+        return 1;
+    case SampleType::Int16:
+        return 2;
+    case SampleType::Int24:
+        return 3;
+    case SampleType::Int32:
+    case SampleType::Float:
+        return 4;
+    }
+    return 0;
+}
+
+std::string ClipInfo::serialize() const {
+    std::string text;
+    if (hasVideo()) {
+        text = std::to_string(width) + "x" + std::to_string(height) + " " + pixelType.name() + " " +
+               std::to_string(frameCount) + "f " + std::to_string(fpsNumerator) + "/" +
+               std::to_string(fpsDenominator) + (fieldBased ? " field-based" : " frame-based") +
+               (topFieldFirst ? " tff" : " bff");
+    } else {
+        text = "no video";
+    }
+    text += " | ";
+    if (hasAudio()) {
+        static const char* const kSampleNames[] = {"int8", "int16", "int24", "int32", "float"};
+        text += std::to_string(audioRate) + "Hz " + std::to_string(audioChannels) + "ch " +
+                kSampleNames[static_cast<int>(sampleType)] + " " + std::to_string(audioSamples) + "s";
+    } else {
+        text += "no audio";
+    }
+    return text;
+}
+
+}  // namespace avs

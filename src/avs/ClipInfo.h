@@ -1,0 +1,44 @@
+// What a clip is: the properties the engine computes instead of frames.
+#pragma once
+
+#include "PixelType.h"
+
+#include <cstdint>
+#include <string>
+
+namespace avs {
+
+enum class SampleType { Int8, Int16, Int24, Int32, Float };
+
+/// The properties of a clip, video and audio. A clip without video has width 0; one without audio has
+/// audio rate 0. No frame is ever rendered: every filter maps these to new ones.
+struct ClipInfo {
+    // Video.
+    int width = 0;
+    int height = 0;
+    int frameCount = 0;
+    std::uint32_t fpsNumerator = 24;   // kept reduced
+    std::uint32_t fpsDenominator = 1;
+    PixelType pixelType;
+    bool fieldBased = false;
+    bool topFieldFirst = false;  // the parity GetParity reports; bottom field first unless told otherwise
+
+    // Audio.
+    int audioRate = 0;
+    int audioChannels = 0;
+    SampleType sampleType = SampleType::Int16;
+    std::int64_t audioSamples = 0;
+    std::uint32_t channelMask = 0;  // 0 when unknown
+
+    bool hasVideo() const { return width > 0 && height > 0; }
+    bool hasAudio() const { return audioRate > 0 && audioChannels > 0; }
+    int bytesPerSample() const;
+
+    /// One line for tests and diagnostics, e.g.
+    /// "640x480 YV12 100f 30000/1001 frame-based bff | 48000Hz 2ch int16 166833s".
+    std::string serialize() const;
+
+    friend bool operator==(const ClipInfo&, const ClipInfo&) = default;
+};
+
+}  // namespace avs

@@ -1,0 +1,14 @@
+#include "Families.h"
+
+namespace avs {
+
+std::vector<std::span<const Builtin>> allFamilies() {
+    return {
+        controlFunctions(),  numericFunctions(), stringFunctions(),  conversionFunctions(),
+        clipPropertyFunctions(), environmentFunctions(), sourceFilters(), editFilters(),
+        frameRateFilters(),  fieldFilters(),     audioFilters(),     geometryFilters(),
+        colourFilters(),     passThroughFilters(),
+    };
+}
+
+}  // namespace avs

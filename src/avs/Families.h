@@ -1,0 +1,31 @@
+// The families of built-in functions and filters. Each family's file ends with its table.
+#pragma once
+
+#include "Builtin.h"
+
+#include <span>
+
+namespace avs {
+
+// Internal functions.
+std::span<const Builtin> controlFunctions();     // Eval, Import, Apply, Select, Assert, Default, Defined, ...
+std::span<const Builtin> numericFunctions();     // arithmetic, rounding, trigonometry, bits, random
+std::span<const Builtin> stringFunctions();
+std::span<const Builtin> conversionFunctions();  // type tests and conversions, booleans
+std::span<const Builtin> clipPropertyFunctions();
+std::span<const Builtin> environmentFunctions(); // version, global options, plugins, threading: accepted, inert
+
+// Filters.
+std::span<const Builtin> sourceFilters();
+std::span<const Builtin> editFilters();
+std::span<const Builtin> frameRateFilters();
+std::span<const Builtin> fieldFilters();
+std::span<const Builtin> audioFilters();
+std::span<const Builtin> geometryFilters();
+std::span<const Builtin> colourFilters();
+std::span<const Builtin> passThroughFilters();
+
+/// Every family, in the order names are looked up.
+std::vector<std::span<const Builtin>> allFamilies();
+
+}  // namespace avs

@@ -1,0 +1,7 @@
+#include "Families.h"
+
+namespace avs {
+
+std::span<const Builtin> environmentFunctions() { return {}; }
+
+}  // namespace avs

@@ -1,0 +1,49 @@
+// Calls one built-in directly, without the interpreter: for testing a family's rows on their own.
+#pragma once
+
+#include "Builtin.h"
+
+#include <algorithm>
+#include <cctype>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testing_support {
+
+/// An engine that offers nothing but failure: a built-in that needs more fails the test clearly.
+class FakeEnvironment : public avs::Environment {
+public:
+    [[noreturn]] void fail(const std::string& message) override {
+        throw avs::ScriptException(avs::ScriptError{message, {}});
+    }
+    avs::Value invoke(std::string_view name, std::vector<avs::Value>,
+                      std::vector<std::pair<std::string, avs::Value>>) override {
+        fail("calling " + std::string(name) + " is not available in this test");
+    }
+    avs::Value invokeFunction(const avs::Value&, std::vector<avs::Value>) override {
+        fail("function values are not available in this test");
+    }
+    std::string resolvePath(std::string_view path) override { return std::string(path); }
+    avs::ClipInfo openVideoFile(const std::string& path) override { fail("cannot open " + path + " in this test"); }
+};
+
+inline bool sameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+}
+
+/// Calls the first row of `family` named `name` with `args` given in the row's parameter order (void for
+/// an optional one left out).
+inline avs::Value callBuiltin(std::span<const avs::Builtin> family, std::string_view name,
+                              std::vector<avs::Value> args) {
+    FakeEnvironment env;
+    for (const avs::Builtin& row : family) {
+        if (sameName(row.name, name))
+            return row.function(avs::Args(std::move(args)), env);
+    }
+    throw std::logic_error("no built-in named " + std::string(name));
+}
+
+}  // namespace testing_support

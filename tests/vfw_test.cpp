@@ -53,7 +53,7 @@ TEST_F(LibraryTest, EveryFileThatCannotBeOpenedGetsACodeWithAMessage) {
         {"/dev/zero", AVIERR_FILEOPEN},
         {write("notes.txt", "just text"), AVIERR_BADFORMAT},
         {write("empty", ""), AVIERR_BADFORMAT},
-        {write("script.avs", "Version()"), AVIERR_BADFORMAT},
+        {write("script.avs", "BlankClip(\"unclosed"), AVIERR_BADFORMAT},
         {write("broken.avi", "this is no RIFF file at all"), AVIERR_BADFORMAT},
     };
     for (const auto& [file, code] : cases) {

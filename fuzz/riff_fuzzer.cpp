@@ -1,0 +1,18 @@
+// Feeds arbitrary bytes to the AVI header reader: whatever they hold, it must return a code and never
+// crash, hang, read out of bounds or take unbounded memory.
+#include "AviReader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    vfw::MemoryByteSource file(std::string(reinterpret_cast<const char*>(data), size));
+    AVIFILEINFOW record{};
+    std::string detail;
+    const HRESULT code = vfw::readAviHeaders(file, &record, &detail);
+    // Every failure says why.
+    if (code != AVIERR_OK && detail.empty())
+        __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Fuzzes the AVI header reader for $1 seconds (default 60), starting from the test clips.
+# Exits non-zero when the fuzzer finds a crash, a hang or a leak; the input that shows it is kept in
+# build/fuzz/findings/.
+set -euo pipefail
+
+seconds="${1:-60}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+cmake --preset fuzz
+cmake --build --preset fuzz --target riff_fuzzer write_seeds
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/seeds" "$work/corpus" build/fuzz/findings
+build/fuzz/fuzz/write_seeds "$work/seeds"
+
+if ! build/fuzz/fuzz/riff_fuzzer "$work/corpus" "$work/seeds" \
+        -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+        -artifact_prefix="$root/build/fuzz/findings/" -print_final_stats=1; then
+    echo "riff_fuzzer found a fault; the input is in build/fuzz/findings/" >&2
+    exit 1
+fi
+echo "riff_fuzzer: no findings in ${seconds} s"

@@ -9,16 +9,16 @@ OpenDialog::OpenDialog(QObject* owner) : QObject(owner) {}
 
 QStringList toNameFilters(const QString& filter) {
     QStringList nameFilters;
-    const QStringList parts = filter.split(u'|');
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+    const QStringList fields = filter.split(u'|');
+    for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
+        QStringList patterns = fields[i + 1].split(u';', Qt::SkipEmptyParts);
         for (QString& pattern : patterns)
             pattern = pattern.trimmed();
         patterns.removeAll(QString());
         if (patterns.isEmpty())
             continue;
         const QString joined = patterns.join(u' ');
-        const QString name = parts[i].trimmed();
+        const QString name = fields[i].trimmed();
         nameFilters.append(name.isEmpty() ? joined : name + QStringLiteral(" (") + joined + u')');
     }
     return nameFilters;

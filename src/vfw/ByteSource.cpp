@@ -11,7 +11,7 @@ namespace vfw {
 bool MemoryByteSource::readAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* got,
                               std::string*) {
     *got = 0;
-    if (offset < bytes_.size()) {
+    if (count > 0 && offset < bytes_.size()) {
         *got = std::min<std::uint64_t>(count, bytes_.size() - offset);
         std::memcpy(buffer, bytes_.data() + offset, *got);
     }

@@ -1,7 +1,395 @@
+// Filters that change the frame size: crops, borders, resizers, turns, stacks and the analysis views that
+// add panels beside the picture.
 #include "Families.h"
+#include "PixelRules.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace avs {
+namespace {
 
-std::span<const Builtin> geometryFilters() { return {}; }
+using namespace pixels;
+
+std::string text(std::int64_t value) { return std::to_string(value); }
+
+// The crop rules shared by Crop and CropBottom: a non-positive width or height counts from the right or
+// bottom edge, the result must lie inside the frame and keep the format's subsampling.
+ClipInfo cropped(Environment& env, const char* filter, const ClipInfo& clip, std::int64_t left, std::int64_t top,
+                 std::int64_t width, std::int64_t height) {
+    if (left < 0 || top < 0)
+        env.fail(std::string(filter) + ": left and top cannot be negative (" + text(left) + ", " + text(top) + ")");
+    if (width <= 0)
+        width = clip.width - left + width;
+    if (height <= 0)
+        height = clip.height - top + height;
+    if (width <= 0 || height <= 0)
+        env.fail(std::string(filter) + ": the crop leaves an empty frame (" + text(width) + "x" + text(height) +
+                 ")");
+    if (left + width > clip.width || top + height > clip.height)
+        env.fail(std::string(filter) + ": you cannot use crop to enlarge or shift a clip (" + text(left) + "+" +
+                 text(width) + " of " + text(clip.width) + " wide, " + text(top) + "+" + text(height) + " of " +
+                 text(clip.height) + " high)");
+    requireWidthMultiple(env, filter, left, clip.pixelType, "left");
+    requireWidthMultiple(env, filter, width, clip.pixelType, "width");
+    requireHeightMultiple(env, filter, top, clip.pixelType, "top");
+    requireHeightMultiple(env, filter, height, clip.pixelType, "height");
+    ClipInfo result = clip;
+    result.width = static_cast<int>(width);
+    result.height = static_cast<int>(height);
+    return result;
+}
+
+Value crop(const Args& args, Environment& env) {
+    const ClipInfo& clip = videoArg(args, 0, env, "Crop");
+    return cropped(env, "Crop", clip, args[1].asInt(), args[2].asInt(), args[3].asInt(), args[4].asInt());
+}
+
+Value cropBottom(const Args& args, Environment& env) {
+    const ClipInfo& clip = videoArg(args, 0, env, "CropBottom");
+    return cropped(env, "CropBottom", clip, 0, 0, clip.width, std::int64_t(clip.height) - args[1].asInt());
+}
+
+// The optional transient filtering both border filters take: a resampler name and a radius.
+void checkBorderFiltering(const Args& args, Environment& env, const char* filter, std::size_t resampleAt,
+                          std::size_t radiusAt) {
+    if (args.has(resampleAt))
+        checkResampler(env, filter, args[resampleAt].asString());
+    if (args.intOr(radiusAt, 0) < 0)
+        env.fail(std::string(filter) + ": the filtering radius r cannot be negative");
+}
+
+// AddBorders(clip, left, top, right, bottom, color, color_yuv, resample, param1, param2, param3, r)
+Value addBorders(const Args& args, Environment& env) {
+    const char* filter = "AddBorders";
+    const ClipInfo& clip = videoArg(args, 0, env, filter);
+    // Negative borders add nothing.
+    const std::int64_t left = std::max<std::int64_t>(0, args[1].asInt());
+    const std::int64_t top = std::max<std::int64_t>(0, args[2].asInt());
+    const std::int64_t right = std::max<std::int64_t>(0, args[3].asInt());
+    const std::int64_t bottom = std::max<std::int64_t>(0, args[4].asInt());
+    requireWidthMultiple(env, filter, left, clip.pixelType, "left");
+    requireWidthMultiple(env, filter, right, clip.pixelType, "right");
+    requireHeightMultiple(env, filter, top, clip.pixelType, "top");
+    requireHeightMultiple(env, filter, bottom, clip.pixelType, "bottom");
+    if (args.has(6) && clip.pixelType.isRgb())
+        env.fail("AddBorders: color_yuv needs a YUV clip");
+    checkBorderFiltering(args, env, filter, 7, 11);
+    ClipInfo result = clip;
+    result.width = env.checkedCount(clip.width + left + right, "frame width");
+    result.height = env.checkedCount(clip.height + top + bottom, "frame height");
+    return result;
+}
+
+// LetterBox(clip, top, bottom, x1, x2, color, color_yuv, resample, param1, param2, param3, r)
+Value letterBox(const Args& args, Environment& env) {
+    const char* filter = "LetterBox";
+    const ClipInfo& clip = videoArg(args, 0, env, filter);
+    const std::int64_t top = args[1].asInt();
+    const std::int64_t bottom = args[2].asInt();
+    const std::int64_t left = args.intOr(3, 0);
+    const std::int64_t right = args.intOr(4, 0);
+    if (top < 0 || bottom < 0 || left < 0 || right < 0)
+        env.fail("LetterBox: the blanked rows and columns cannot be negative");
+    if (top + bottom >= clip.height || left + right >= clip.width)
+        env.fail("LetterBox: the bands cover the whole frame");
+    requireHeightMultiple(env, filter, top, clip.pixelType, "top");
+    requireHeightMultiple(env, filter, bottom, clip.pixelType, "bottom");
+    requireWidthMultiple(env, filter, left, clip.pixelType, "x1");
+    requireWidthMultiple(env, filter, right, clip.pixelType, "x2");
+    checkBorderFiltering(args, env, filter, 7, 11);
+    return clip;
+}
+
+// Where a resizer row keeps its source window and its trailing force/keep_center/placement arguments.
+struct Resizer {
+    const char* name;
+    std::size_t windowAt;  // src_left; src_top, src_width and src_height follow
+    std::size_t forceAt;   // force; keep_center and placement follow
+};
+
+double finiteOr(const Args& args, std::size_t index, double fallback, Environment& env, const char* filter) {
+    const double value = args.floatOr(index, fallback);
+    if (!std::isfinite(value))
+        env.fail(std::string(filter) + ": the source window needs finite numbers");
+    return value;
+}
+
+// One direction of a source window. A given size <= 0 counts from the far edge; a positive one must end
+// inside the frame. Left alone, the window spans the frame from `start` and may reach past the far edge,
+// which shifts the picture.
+void checkWindow(Environment& env, const char* filter, const Args& args, std::size_t startAt, std::size_t sizeAt,
+                 int extent, const char* direction) {
+    const double start = finiteOr(args, startAt, 0.0, env, filter);
+    const std::string where = std::string(filter) + ": the source window " + direction;
+    if (!args.has(sizeAt)) {
+        if (start >= extent)
+            env.fail(where + " starts past the edge of the frame");
+        return;
+    }
+    const double size = finiteOr(args, sizeAt, 0.0, env, filter);
+    const double effective = size > 0 ? size : extent - start + size;
+    if (effective <= 0)
+        env.fail(where + " is empty");
+    if (size > 0 && start + size > extent)
+        env.fail(where + " reaches past the edge of the frame");
+}
+
+Value resize(const Resizer& resizer, const Args& args, Environment& env) {
+    const char* filter = resizer.name;
+    const ClipInfo& clip = videoArg(args, 0, env, filter);
+    const std::int64_t width = args[1].asInt();
+    const std::int64_t height = args[2].asInt();
+    if (width <= 0 || height <= 0)
+        env.fail(std::string(filter) + ": the target size must be greater than 0 (" + text(width) + "x" +
+                 text(height) + ")");
+    requireWidthMultiple(env, filter, width, clip.pixelType, "target width");
+    requireHeightMultiple(env, filter, height, clip.pixelType, "target height");
+    const std::size_t w = resizer.windowAt;
+    checkWindow(env, filter, args, w, w + 2, clip.width, "width");
+    checkWindow(env, filter, args, w + 1, w + 3, clip.height, "height");
+    const std::int64_t force = args.intOr(resizer.forceAt, 0);
+    if (force < 0 || force > 3)
+        env.fail(std::string(filter) + ": force must be 0, 1, 2 or 3, not " + text(force));
+    if (args.has(resizer.forceAt + 2))
+        checkPlacement(env, filter, args[resizer.forceAt + 2].asString());
+    ClipInfo result = clip;
+    result.width = env.checkedCount(width, "frame width");
+    result.height = env.checkedCount(height, "frame height");
+    return result;
+}
+
+template <const Resizer& R>
+Value resizeWith(const Args& args, Environment& env) {
+    return resize(R, args, env);
+}
+
+constexpr Resizer kBicubic{"BicubicResize", 5, 9};
+constexpr Resizer kBilinear{"BilinearResize", 3, 7};
+constexpr Resizer kBlackman{"BlackmanResize", 3, 8};
+constexpr Resizer kGauss{"GaussResize", 3, 10};
+constexpr Resizer kLanczos{"LanczosResize", 3, 8};
+constexpr Resizer kLanczos4{"Lanczos4Resize", 3, 7};
+constexpr Resizer kPoint{"PointResize", 3, 7};
+constexpr Resizer kSinc{"SincResize", 3, 8};
+constexpr Resizer kSincLin2{"SincLin2Resize", 3, 8};
+constexpr Resizer kSinPower{"SinPowerResize", 3, 8};
+constexpr Resizer kSpline16{"Spline16Resize", 3, 7};
+constexpr Resizer kSpline36{"Spline36Resize", 3, 7};
+constexpr Resizer kSpline64{"Spline64Resize", 3, 7};
+constexpr Resizer kUserDefined2{"UserDefined2Resize", 6, 10};
+
+ClipInfo halved(Environment& env, const char* filter, const ClipInfo& clip, bool horizontal, bool vertical) {
+    ClipInfo result = clip;
+    if (horizontal)
+        result.width = clip.width / 2;
+    if (vertical)
+        result.height = clip.height / 2;
+    requireFrameFits(env, filter, result.width, result.height, clip.pixelType);
+    return result;
+}
+
+Value reduceBy2(const Args& args, Environment& env) {
+    return halved(env, "ReduceBy2", videoArg(args, 0, env, "ReduceBy2"), true, true);
+}
+
+Value horizontalReduceBy2(const Args& args, Environment& env) {
+    return halved(env, "HorizontalReduceBy2", videoArg(args, 0, env, "HorizontalReduceBy2"), true, false);
+}
+
+Value verticalReduceBy2(const Args& args, Environment& env) {
+    return halved(env, "VerticalReduceBy2", videoArg(args, 0, env, "VerticalReduceBy2"), false, true);
+}
+
+// A quarter turn swaps width and height; the turned frame must still suit the subsampling.
+ClipInfo quarterTurned(const Args& args, Environment& env, const char* filter) {
+    const ClipInfo& clip = videoArg(args, 0, env, filter);
+    ClipInfo result = clip;
+    std::swap(result.width, result.height);
+    requireFrameFits(env, filter, result.width, result.height, clip.pixelType);
+    return result;
+}
+
+Value turnLeft(const Args& args, Environment& env) { return quarterTurned(args, env, "TurnLeft"); }
+Value turnRight(const Args& args, Environment& env) { return quarterTurned(args, env, "TurnRight"); }
+
+// Turn180 and the flips keep every property.
+Value turn180(const Args& args, Environment& env) { return videoArg(args, 0, env, "Turn180"); }
+Value flipHorizontal(const Args& args, Environment& env) { return videoArg(args, 0, env, "FlipHorizontal"); }
+Value flipVertical(const Args& args, Environment& env) { return videoArg(args, 0, env, "FlipVertical"); }
+
+// StackHorizontal/StackVertical: every clip shares the pixel type and the size across the stacking; the
+// result runs as long as the longest clip and takes the rest from the first.
+ClipInfo stacked(const Args& args, Environment& env, const char* filter, bool horizontal) {
+    std::vector<const ClipInfo*> clips{&videoArg(args, 0, env, filter)};
+    for (const Value& value : args[1].asArray()) {
+        if (!value.asClip().hasVideo())
+            env.fail(std::string(filter) + ": clip has no video");
+        clips.push_back(&value.asClip());
+    }
+    ClipInfo result = *clips.front();
+    std::int64_t total = 0;
+    std::int64_t frames = 0;
+    for (const ClipInfo* clip : clips) {
+        requireSamePixelType(env, filter, *clips.front(), *clip);
+        if (horizontal && clip->height != result.height)
+            env.fail(std::string(filter) + ": the clips' heights differ (" + text(result.height) + " and " +
+                     text(clip->height) + ")");
+        if (!horizontal && clip->width != result.width)
+            env.fail(std::string(filter) + ": the clips' widths differ (" + text(result.width) + " and " +
+                     text(clip->width) + ")");
+        total += horizontal ? clip->width : clip->height;
+        frames = std::max<std::int64_t>(frames, clip->frameCount);
+    }
+    (horizontal ? result.width : result.height) = env.checkedCount(total, horizontal ? "frame width" : "frame height");
+    result.frameCount = static_cast<int>(frames);
+    return result;
+}
+
+Value stackHorizontal(const Args& args, Environment& env) { return stacked(args, env, "StackHorizontal", true); }
+Value stackVertical(const Args& args, Environment& env) { return stacked(args, env, "StackVertical", false); }
+
+// Five clips of one format, shown staggered over three columns and two rows.
+Value showFiveVersions(const Args& args, Environment& env) {
+    const char* filter = "ShowFiveVersions";
+    ClipInfo result = videoArg(args, 0, env, filter);
+    for (std::size_t i = 1; i < 5; ++i) {
+        const ClipInfo& clip = videoArg(args, i, env, filter);
+        requireSamePixelType(env, filter, result, clip);
+        requireSameSize(env, filter, result, clip);
+        result.frameCount = std::max(result.frameCount, clip.frameCount);
+    }
+    result.width = env.checkedCount(std::int64_t(result.width) * 3, "frame width");
+    result.height = env.checkedCount(std::int64_t(result.height) * 2, "frame height");
+    return result;
+}
+
+// SkewRows(clip, skew): the rows run together and are cut again at width + skew.
+Value skewRows(const Args& args, Environment& env) {
+    const char* filter = "SkewRows";
+    const ClipInfo& clip = videoArg(args, 0, env, filter);
+    const PixelType& type = clip.pixelType;
+    const bool interleaved = type.isPackedRgb() || type.isYuy2() || (type.isY() && type.bits == 8);
+    if (!interleaved)
+        env.fail("SkewRows: needs an interleaved format (RGB24/32/48/64, YUY2 or Y8), not " + type.name());
+    const std::int64_t width = std::int64_t(clip.width) + args[1].asInt();
+    if (width <= 0)
+        env.fail("SkewRows: the skew leaves no width (" + text(width) + ")");
+    const std::int64_t height = (std::int64_t(clip.height) * clip.width + width - 1) / width;
+    requireFrameFits(env, filter, width, height, type);
+    ClipInfo result = clip;
+    result.width = static_cast<int>(width);
+    result.height = static_cast<int>(height);
+    return result;
+}
+
+// Histogram(clip, mode, factor, bits, keepsource, markers, matrix, graticule, targets, axes, iq, iq_lines,
+// circle, targets100). The waveform, levels and vectorscope modes add a panel 256 << (bits - 8) wide; the
+// stereo modes make a 512x512 picture of the sound alone.
+Value histogram(const Args& args, Environment& env) {
+    const char* filter = "Histogram";
+    const std::string mode = args.stringOr(1, "classic");
+    requireOneOf(env, filter, "mode", mode,
+                 {"classic", "levels", "color", "color2", "luma", "audiolevels", "stereo", "stereooverlay",
+                  "stereoy8"});
+    const std::int64_t bits = args.intOr(3, 8);
+    if (bits < 8 || bits > 12)
+        env.fail("Histogram: bits must be between 8 and 12, not " + text(bits));
+    if (args.has(6))
+        checkMatrix(env, filter, args[6].asString());
+    if (args.has(7))
+        requireOneOf(env, filter, "graticule", args[7].asString(), {"on", "off", "auto"});
+    const bool keepSource = args.boolOr(4, true);
+    const ClipInfo& clip = args.clip(0);
+
+    const bool stereoAlone = isOneOf(mode, {"stereo", "stereoy8"});
+    if (isOneOf(mode, {"audiolevels", "stereo", "stereooverlay", "stereoy8"}) && !clip.hasAudio())
+        env.fail("Histogram: mode \"" + mode + "\" needs a clip with audio");
+    if (stereoAlone) {
+        if (clip.hasVideo() && clip.pixelType.bits != 8)
+            env.fail("Histogram: mode \"" + mode + "\" needs 8-bit video");
+        ClipInfo result = clip;
+        if (!clip.hasVideo()) {
+            // Sound alone plays at 25 frames a second.
+            result.fpsNumerator = 25;
+            result.fpsDenominator = 1;
+            result.frameCount = env.checkedCount((clip.audioSamples * 25 + clip.audioRate - 1) / clip.audioRate,
+                                                 "frame count");
+        }
+        result.width = result.height = 512;
+        result.pixelType = sameName(mode, "stereo") ? planarYuv(false, 8, 1, 1) : greyOf(8);
+        return result;
+    }
+
+    const ClipInfo& video = videoArg(args, 0, env, filter);
+    const PixelType& type = video.pixelType;
+    const bool levels = sameName(mode, "levels");
+    if (!levels && !type.isYuv())
+        env.fail("Histogram: mode \"" + mode + "\" needs a YUV clip, not " + type.name());
+    if (isOneOf(mode, {"audiolevels", "stereooverlay"}) && type.bits != 8)
+        env.fail("Histogram: mode \"" + mode + "\" needs 8-bit video");
+    if (isOneOf(mode, {"luma", "audiolevels", "stereooverlay"}))
+        return video;
+
+    const std::int64_t panel = std::int64_t(256) << (bits - 8);
+    ClipInfo result = video;
+    result.width = env.checkedCount(keepSource ? video.width + panel : panel, "frame width");
+    if (isOneOf(mode, {"color", "color2"}))
+        result.height = static_cast<int>(keepSource ? std::max<std::int64_t>(video.height, panel) : panel);
+    else if (levels)
+        result.height = std::max(video.height, 224);  // room for the three graphs
+    requireFrameFits(env, filter, result.width, result.height, type);
+    return result;
+}
+
+// The parameters every resizer shares after its own: the source window and the processing switches.
+#define RESIZE_WINDOW "[src_left]f[src_top]f[src_width]f[src_height]f"
+#define RESIZE_TAIL "[force]i[keep_center]b[placement]s"
+#define BORDER_FILTERING "[color]i[color_yuv]i[resample]s[param1]f[param2]f[param3]f[r]i"
+
+const Builtin kRows[] = {
+    {"Crop", "ciiii[align]b", crop},
+    {"CropBottom", "ci", cropBottom},
+    {"AddBorders", "ciiii" BORDER_FILTERING, addBorders},
+    {"LetterBox", "cii[x1]i[x2]i" BORDER_FILTERING, letterBox},
+    {"BicubicResize", "cii[b]f[c]f" RESIZE_WINDOW RESIZE_TAIL, resizeWith<kBicubic>},
+    {"BilinearResize", "cii" RESIZE_WINDOW RESIZE_TAIL, resizeWith<kBilinear>},
+    {"BlackmanResize", "cii" RESIZE_WINDOW "[taps]i" RESIZE_TAIL, resizeWith<kBlackman>},
+    {"GaussResize", "cii" RESIZE_WINDOW "[p]f[b]f[s]f" RESIZE_TAIL, resizeWith<kGauss>},
+    {"LanczosResize", "cii" RESIZE_WINDOW "[taps]i" RESIZE_TAIL, resizeWith<kLanczos>},
+    {"Lanczos4Resize", "cii" RESIZE_WINDOW RESIZE_TAIL, resizeWith<kLanczos4>},
+    {"PointResize", "cii" RESIZE_WINDOW RESIZE_TAIL, resizeWith<kPoint>},
+    {"SincResize", "cii" RESIZE_WINDOW "[taps]i" RESIZE_TAIL, resizeWith<kSinc>},
+    {"SincLin2Resize", "cii" RESIZE_WINDOW "[taps]i" RESIZE_TAIL, resizeWith<kSincLin2>},
+    {"SinPowerResize", "cii" RESIZE_WINDOW "[p]f" RESIZE_TAIL, resizeWith<kSinPower>},
+    {"Spline16Resize", "cii" RESIZE_WINDOW RESIZE_TAIL, resizeWith<kSpline16>},
+    {"Spline36Resize", "cii" RESIZE_WINDOW RESIZE_TAIL, resizeWith<kSpline36>},
+    {"Spline64Resize", "cii" RESIZE_WINDOW RESIZE_TAIL, resizeWith<kSpline64>},
+    {"UserDefined2Resize", "cii[b]f[c]f[s]f" RESIZE_WINDOW RESIZE_TAIL, resizeWith<kUserDefined2>},
+    {"ReduceBy2", "c", reduceBy2},
+    {"HorizontalReduceBy2", "c", horizontalReduceBy2},
+    {"VerticalReduceBy2", "c", verticalReduceBy2},
+    {"TurnLeft", "c", turnLeft},
+    {"TurnRight", "c", turnRight},
+    {"Turn180", "c", turn180},
+    {"FlipHorizontal", "c", flipHorizontal},
+    {"FlipVertical", "c", flipVertical},
+    {"StackHorizontal", "cc+", stackHorizontal},
+    {"StackVertical", "cc+", stackVertical},
+    {"ShowFiveVersions", "ccccc", showFiveVersions},
+    {"SkewRows", "ci", skewRows},
+    {"Histogram",
+     "c[mode]s[factor]f[bits]i[keepsource]b[markers]b[matrix]s[graticule]s[targets]b[axes]b[iq]b[iq_lines]b"
+     "[circle]b[targets100]b",
+     histogram},
+};
+
+#undef RESIZE_WINDOW
+#undef RESIZE_TAIL
+#undef BORDER_FILTERING
+
+}  // namespace
+
+std::span<const Builtin> geometryFilters() { return kRows; }
 
 }  // namespace avs

@@ -1,7 +1,187 @@
+// The engine's environment: version queries, the Version() clip, and the settings for memory, CPU, threads,
+// logging and plugins.
+//
+// Framlet computes what a clip is and renders nothing, so every setting is accepted and changes nothing: no
+// plugin is loaded, no log written, no thread started, and SetWorkingDir leaves the process's directory alone.
+// Opening a script never writes, loads or runs anything.
+#include "Fail.h"
 #include "Families.h"
 
-namespace avs {
+#include <filesystem>
+#include <system_error>
+#include <tuple>
 
-std::span<const Builtin> environmentFunctions() { return {}; }
+namespace avs {
+namespace {
+
+// The language level the engine implements, as VersionString, IsVersionOrGreater and VersionNumber report it.
+constexpr int kMajor = 3;
+constexpr int kMinor = 7;
+constexpr int kBugfix = 4;
+constexpr const char* kVersionString = "AviSynth+ 3.7.4 (Framlet)";
+// Every AviSynth+ release answers VersionNumber with 2.60: scripts tell it from classic AviSynth by the string.
+constexpr double kVersionNumber = 2.6;
+
+Value versionNumber(const Args&, Environment&) { return kVersionNumber; }
+Value versionString(const Args&, Environment&) { return kVersionString; }
+
+Value isVersionOrGreater(const Args& args, Environment&) {
+    return std::tuple(kMajor, kMinor, kBugfix) >= std::tuple(args[0].asInt(), args[1].asInt(), args.intOr(2, 0));
+}
+
+// GetProcessInfo(0): the process's bitness; (1): 2 for a 64-bit process (on a 64-bit system), 0 for a 32-bit one
+// (which this build takes to run on a 32-bit system: it asks the system nothing).
+Value processInfo(const Args& args, Environment& env) {
+    constexpr bool k64 = sizeof(void*) == 8;
+    switch (args.intOr(0, 0)) {
+    case 0:
+        return k64 ? 64 : 32;
+    case 1:
+        return k64 ? 2 : 0;
+    default:
+        failIn(env, "GetProcessInfo", "the kind must be 0 or 1 (" + std::to_string(args[0].asInt()) + ")");
+    }
+}
+
+// --- Version() ------------------------------------------------------------------------------------------------
+// A 10-second, 24 fps RGB24 clip of the version text. The real one sizes itself to its text, which differs
+// between versions; Framlet's text box is 480x120, which every pixel type's subsampling accepts.
+
+constexpr int kVersionWidth = 480;
+constexpr int kVersionHeight = 120;
+constexpr int kVersionLength = 240;
+
+Value versionClip(const Args& args, Environment& env) {
+    ClipInfo clip;
+    clip.width = kVersionWidth;
+    clip.height = kVersionHeight;
+    clip.frameCount = kVersionLength;
+    clip.fpsNumerator = 24;
+    clip.fpsDenominator = 1;
+    clip.pixelType = *PixelType::fromName("RGB24");
+    if (args.has(4)) {
+        // The template gives every property the call does not; an audio-only template still gets a picture.
+        const ClipInfo& model = args.clip(4);
+        const ClipInfo picture = clip;
+        clip = model;
+        if (!model.hasVideo()) {
+            clip.width = picture.width;
+            clip.height = picture.height;
+            clip.frameCount = picture.frameCount;
+            clip.pixelType = picture.pixelType;
+        }
+    }
+    if (args.has(0)) {
+        if (args[0].asInt() < 0)
+            failIn(env, "Version", "the length must not be negative (" + std::to_string(args[0].asInt()) + ")");
+        clip.frameCount = env.checkedCount(args[0].asInt(), "Version: length");
+    }
+    if (args.has(3)) {
+        const std::optional<PixelType> type = PixelType::fromName(args[3].asString());
+        if (!type)
+            failIn(env, "Version", "unknown pixel_type \"" + args[3].asString() + "\"");
+        clip.pixelType = *type;
+    }
+    // A width or height of 0 or less asks for the size of the text.
+    if (args.has(1))
+        clip.width = args[1].asInt() > 0 ? env.checkedCount(args[1].asInt(), "Version: width") : kVersionWidth;
+    if (args.has(2))
+        clip.height = args[2].asInt() > 0 ? env.checkedCount(args[2].asInt(), "Version: height") : kVersionHeight;
+    if (clip.width % clip.pixelType.widthMultiple() != 0)
+        failIn(env, "Version", "a " + clip.pixelType.name() + " clip's width must be a multiple of " +
+                                   std::to_string(clip.pixelType.widthMultiple()));
+    if (clip.height % clip.pixelType.heightMultiple() != 0)
+        failIn(env, "Version", "a " + clip.pixelType.name() + " clip's height must be a multiple of " +
+                                   std::to_string(clip.pixelType.heightMultiple()));
+    return clip;
+}
+
+// --- Settings, accepted and inert -----------------------------------------------------------------------------
+
+Value nothing(const Args&, Environment&) { return Value(); }
+Value sameClip(const Args& args, Environment&) { return args[0]; }
+Value emptyText(const Args&, Environment&) { return std::string(); }
+
+// SetMemoryMax answers the limit it would set; 0 (or nothing) asks for the current one, the 64-bit default.
+Value memoryMax(const Args& args, Environment&) {
+    constexpr int kDefaultMegabytes = sizeof(void*) == 8 ? 4096 : 1024;
+    const std::int64_t amount = args.intOr(0, 0);
+    return amount > 0 ? Value::fromInt64(amount) : Value(kDefaultMegabytes);
+}
+
+// SetWorkingDir answers 0 when the folder exists and -1 otherwise, as if it had changed to it; the engine
+// resolves paths from the script's folder and the process keeps its own.
+Value workingDir(const Args& args, Environment& env) {
+    std::error_code error;
+    return std::filesystem::is_directory(env.resolvePath(args[0].asString()), error) ? 0 : -1;
+}
+
+Value filterMtMode(const Args& args, Environment& env) {
+    const std::int64_t mode = args[1].asInt();
+    if (mode < 1 || mode > 4)
+        failIn(env, "SetFilterMTMode", "the mode must be 1 to 4 (" + std::to_string(mode) + ")");
+    return Value();
+}
+
+Value prefetch(const Args& args, Environment& env) {
+    if (args.intOr(1, 0) < 0 || args.intOr(2, 0) < 0)
+        failIn(env, "Prefetch", "threads and frames must not be negative");
+    return args[0];
+}
+
+// The named constants scripts pass to these settings, as functions: a bare name calls a function without
+// arguments, so `SetFilterMTMode("X", MT_SERIALIZED)` finds them whether or not the engine predefines them.
+template <int kValue>
+Value constant(const Args&, Environment&) {
+    return kValue;
+}
+
+static const Builtin kRows[] = {
+    {"VersionNumber", "", versionNumber},
+    {"VersionString", "", versionString},
+    {"IsVersionOrGreater", "ii[bugfixVersion]i", isVersionOrGreater},
+    {"GetProcessInfo", "[type]i", processInfo},
+    {"Version", "[length]i[width]i[height]i[pixel_type]s[clip]c", versionClip},
+
+    {"SetMemoryMax", "[amount]i[type]i[index]i", memoryMax},
+    {"SetCacheMode", "i", nothing},
+    {"SetMaxCPU", "s*", nothing},
+    {"SetWorkingDir", "s", workingDir},
+    {"SetPlanarLegacyAlignment", "cb", sameClip},
+
+    {"SetFilterMTMode", "si[force]b", filterMtMode},
+    {"Prefetch", "c[threads]i[frames]i", prefetch},
+    {"OnCPU", "c[num_prefetch]i", sameClip},
+
+    {"SetLogParams", "[target]s[level]i", nothing},
+    {"LogMsg", "si", nothing},
+    {"SetGraphAnalysis", "b", nothing},
+    {"DumpFilterGraph", "c[outfile]s[mode]i[nframes]i[repeat]b", sameClip},
+
+    {"LoadPlugin", "s+[utf8]b", nothing},
+    {"LoadCPlugin", "s+", nothing},
+    {"Load_Stdcall_Plugin", "s+", nothing},
+    {"LoadVirtualDubPlugin", "ss[preroll]i", nothing},
+    {"AddAutoloadDir", "s[toFront]b[utf8]b", nothing},
+    {"ClearAutoloadDirs", "", nothing},
+    {"AutoloadPlugins", "", nothing},
+    {"ListAutoloadDirs", "[utf8]b", emptyText},
+
+    {"MT_NICE_FILTER", "", constant<1>},
+    {"MT_MULTI_INSTANCE", "", constant<2>},
+    {"MT_SERIALIZED", "", constant<3>},
+    {"MT_SPECIAL_MT", "", constant<4>},
+    {"LOG_ERROR", "", constant<1>},
+    {"LOG_WARNING", "", constant<2>},
+    {"LOG_INFO", "", constant<3>},
+    {"CACHE_FAST_START", "", constant<0>},
+    {"CACHE_OPTIMAL_SIZE", "", constant<1>},
+    {"DEV_TYPE_CPU", "", constant<1>},
+    {"DEV_TYPE_CUDA", "", constant<2>},
+};
+
+}  // namespace
+
+std::span<const Builtin> environmentFunctions() { return kRows; }
 
 }  // namespace avs

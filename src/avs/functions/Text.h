@@ -1,0 +1,25 @@
+// Byte-string helpers shared by the string and conversion functions.
+#pragma once
+
+#include "Builtin.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace avs::text {
+
+/// The longest string a built-in will build: a script that asks for more gets an error, not the memory.
+inline constexpr std::size_t kMaxLength = 16 * 1024 * 1024;
+
+/// Fails with "<function>: the resulting string would be too long" when `length` passes kMaxLength.
+void checkLength(std::size_t length, const char* function, Environment& env);
+
+/// ASCII case mapping; bytes outside ASCII (accented letters in UTF-8) are left as they are.
+char lower(char c);
+char upper(char c);
+std::string lowered(std::string_view text);
+std::string uppered(std::string_view text);
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace avs::text

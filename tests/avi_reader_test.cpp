@@ -222,6 +222,7 @@ TEST(AviReaderTest, ReadsTheFiguresOfEachLayout) {
         {"a hundred chunks in hdrl", withHeaderListExtra(junkChunks(100)), kPlain},
         {"a hundred chunks before hdrl", withBeforeHeaderList(junkChunks(100)), kPlain},
         {"RIFF size past the end of the file", withRiffSize(0xfffffff0), kPlain},
+        {"RIFF size left at zero by a crashed capture", withRiffSize(0), kPlain},
     };
     for (const FiguresCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -341,6 +341,12 @@ bool readRiffHeader(ByteSource& file, std::uint64_t* formEnd, Walk& walk) {
     if (got < sizeof head)
         return walk.truncated();
     const std::uint32_t size = readU32(head, 4);
+    // A capture program that stopped before closing its file leaves the size at zero: the form then runs
+    // to the end of the file.
+    if (size == 0) {
+        *formEnd = file.size();
+        return true;
+    }
     if (size < 4)
         return walk.malformed("the RIFF form is too short to hold its type");
     *formEnd = kChunkHeaderSize + size;

@@ -329,8 +329,12 @@ Value planeToY(const Args& args, Environment& env) {
     return extracted(env, filter, clip, plane[0]);
 }
 
-Value uToY8(const Args& args, Environment& env) { return extracted(env, "UToY8", videoArg(args, 0, env, "UToY8"), 'U'); }
-Value vToY8(const Args& args, Environment& env) { return extracted(env, "VToY8", videoArg(args, 0, env, "VToY8"), 'V'); }
+Value uToY8(const Args& args, Environment& env) {
+    return extracted(env, "UToY8", videoArg(args, 0, env, "UToY8"), 'U');
+}
+Value vToY8(const Args& args, Environment& env) {
+    return extracted(env, "VToY8", videoArg(args, 0, env, "VToY8"), 'V');
+}
 
 // UToY/VToY: the chroma plane becomes the whole picture of the same format.
 ClipInfo chromaAsLuma(const Args& args, Environment& env, const char* filter, char plane) {

@@ -1,1 +1,610 @@
+// The geometry, colour and pass-through filters, row by row: what each makes of a clip, and what it refuses.
+#include "CallBuiltin.h"
+#include "Families.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using avs::Array;
+using avs::ClipInfo;
+using avs::Value;
+
+ClipInfo clip(int width, int height, const char* type, int frames = 100) {
+    ClipInfo info;
+    info.width = width;
+    info.height = height;
+    info.pixelType = *avs::PixelType::fromName(type);
+    info.frameCount = frames;
+    return info;
+}
+
+ClipInfo withRate(ClipInfo info, std::uint32_t numerator, std::uint32_t denominator) {
+    info.fpsNumerator = numerator;
+    info.fpsDenominator = denominator;
+    return info;
+}
+
+ClipInfo soundOnly(int rate, std::int64_t samples) {
+    ClipInfo info;
+    info.audioRate = rate;
+    info.audioChannels = 2;
+    info.audioSamples = samples;
+    return info;
+}
+
+const Value none;  // an optional argument left out
+
+// What a row should give: the clip made with clip(...), or a script error whose message holds `refusal`.
+struct Expected {
+    std::string serialized;
+    std::string refusal;
+};
+
+Expected makes(int width, int height, const char* type, int frames = 100) {
+    return {clip(width, height, type, frames).serialize(), {}};
+}
+Expected makes(const ClipInfo& info) { return {info.serialize(), {}}; }
+Expected refuses(const char* part) { return {{}, part}; }
+
+struct Case {
+    const char* name;
+    std::vector<Value> args;
+    Expected expected;
+    const char* parameters = nullptr;  // picks one of several rows of the name; the first when null
+};
+
+// Calls the row named `name` (and with `parameters`, when given) with `args` in the row's order.
+Value callRow(avs::Environment& env, std::span<const avs::Builtin> family, const Case& call) {
+    for (const avs::Builtin& row : family) {
+        if (testing_support::sameName(row.name, call.name) &&
+            (!call.parameters || std::string(row.parameters) == call.parameters))
+            return row.function(avs::Args(call.args), env);
+    }
+    throw std::logic_error(std::string("no row ") + call.name);
+}
+
+void expectCases(std::span<const avs::Builtin> family, const std::vector<Case>& cases) {
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& call = cases[i];
+        SCOPED_TRACE(std::string(call.name) + " case #" + std::to_string(i));
+        testing_support::FakeEnvironment env;
+        try {
+            const Value result = callRow(env, family, call);
+            ASSERT_TRUE(result.isClip());
+            EXPECT_TRUE(call.expected.refusal.empty()) << "accepted, expected a refusal holding \""
+                                                       << call.expected.refusal << "\"";
+            if (call.expected.refusal.empty()) {
+                EXPECT_EQ(result.asClip().serialize(), call.expected.serialized);
+            }
+        } catch (const avs::ScriptException& error) {
+            EXPECT_FALSE(call.expected.refusal.empty()) << "refused: " << error.what();
+            if (!call.expected.refusal.empty()) {
+                EXPECT_NE(std::string(error.what()).find(call.expected.refusal), std::string::npos)
+                    << "message: " << error.what();
+            }
+        }
+    }
+}
+
+const ClipInfo yv12 = clip(640, 480, "YV12");
+const ClipInfo rgb24 = clip(640, 480, "RGB24");
+const ClipInfo rgb32 = clip(640, 480, "RGB32");
+const ClipInfo yuy2 = clip(640, 480, "YUY2");
+const ClipInfo grey = clip(640, 480, "Y8");
+
+TEST(GeometryFilters, CropCountsFromTheEdgesAndKeepsSubsampling) {
+    expectCases(avs::geometryFilters(), {
+        {"Crop", {yv12, 8, 16, 320, 240}, makes(320, 240, "YV12")},
+        {"Crop", {yv12, 8, 16, -8, -16}, makes(624, 448, "YV12")},
+        {"Crop", {yv12, 0, 0, 0, 0}, makes(640, 480, "YV12")},
+        {"Crop", {clip(641, 481, "RGB32"), 1, 1, -1, -1}, makes(639, 479, "RGB32")},
+        {"Crop", {clip(640, 480, "YV16"), 0, 1, 640, 239}, makes(640, 239, "YV16")},
+        {"Crop", {yv12, 600, 0, 48, 480}, refuses("enlarge")},
+        {"Crop", {yv12, 0, 0, 640, 482}, refuses("enlarge")},
+        {"Crop", {yv12, 320, 0, -320, 0}, refuses("empty")},
+        {"Crop", {yv12, -2, 0, 320, 240}, refuses("negative")},
+        {"Crop", {yv12, 3, 0, 320, 240}, refuses("left must be a multiple of 2")},
+        {"Crop", {yv12, 0, 1, 320, 240}, refuses("top must be a multiple of 2")},
+        {"Crop", {yuy2, 0, 0, 321, 240}, refuses("width must be a multiple of 2")},
+        {"Crop", {clip(640, 480, "YV411"), 2, 0, 320, 240}, refuses("left must be a multiple of 4")},
+        {"Crop", {clip(10, 10, "YV12"), 0, 0, 0, 0}, makes(10, 10, "YV12")},
+        {"Crop", {soundOnly(48000, 100), 0, 0, 0, 0}, refuses("no video")},
+        {"CropBottom", {yv12, 40}, makes(640, 440, "YV12")},
+        {"CropBottom", {yv12, 480}, refuses("empty")},
+        {"CropBottom", {yv12, -2}, refuses("enlarge")},
+    });
+}
+
+TEST(GeometryFilters, BordersGrowOrBlankTheFrame) {
+    expectCases(avs::geometryFilters(), {
+        {"AddBorders", {yv12, 8, 16, 8, 16}, makes(656, 512, "YV12")},
+        {"AddBorders", {clip(640, 480, "YV16"), 2, 1, 2, 1}, makes(644, 482, "YV16")},
+        {"AddBorders", {yv12, -8, 0, 0, 0}, makes(640, 480, "YV12")},
+        {"AddBorders", {yv12, 1, 0, 0, 0}, refuses("left must be a multiple of 2")},
+        {"AddBorders", {yv12, 0, 0, 0, 3}, refuses("bottom must be a multiple of 2")},
+        {"AddBorders", {rgb24, 2, 2, 2, 2, none, 0x808080}, refuses("color_yuv")},
+        {"AddBorders", {yv12, 2, 2, 2, 2, none, none, "nearest"}, refuses("resampler")},
+        {"AddBorders", {clip(2147483600, 1, "Y8"), 100, 0, 0, 0}, refuses("out of range")},
+        {"LetterBox", {yv12, 40, 40}, makes(640, 480, "YV12")},
+        {"LetterBox", {yv12, 240, 240}, refuses("whole frame")},
+        {"LetterBox", {yv12, 0, 0, 320, 320}, refuses("whole frame")},
+        {"LetterBox", {yv12, 41, 40}, refuses("top must be a multiple of 2")},
+        {"LetterBox", {clip(640, 480, "YV411"), 0, 0, 2, 0}, refuses("x1 must be a multiple of 4")},
+    });
+}
+
+TEST(GeometryFilters, ResizersTakeATargetAndASourceWindow) {
+    expectCases(avs::geometryFilters(), {
+        {"BilinearResize", {yv12, 320, 240}, makes(320, 240, "YV12")},
+        {"Spline36Resize", {rgb24, 321, 241}, makes(321, 241, "RGB24")},
+        {"BilinearResize", {yv12, 321, 240}, refuses("target width must be a multiple of 2")},
+        {"LanczosResize", {yuy2, 320, 241}, makes(320, 241, "YUY2")},
+        {"LanczosResize", {yuy2, 321, 240}, refuses("target width must be a multiple of 2")},
+        {"PointResize", {yv12, 0, 240}, refuses("greater than 0")},
+        // The window, counted from the far edges when its size is not positive.
+        {"BilinearResize", {yv12, 352, 240, 8, 0, 624, 480}, makes(352, 240, "YV12")},
+        {"BilinearResize", {yv12, 352, 240, 8, 0, -8, 0}, makes(352, 240, "YV12")},
+        {"BilinearResize", {yv12, 320, 240, -32, -32, 640, 480}, makes(320, 240, "YV12")},
+        {"BilinearResize", {yv12, 320, 240, 32.5}, makes(320, 240, "YV12")},
+        {"BilinearResize", {yv12, 320, 240, 20.5, 0, 624, 480}, refuses("width reaches past the edge")},
+        {"BilinearResize", {yv12, 320, 240, 0, 0, 640, 480.5}, refuses("height reaches past the edge")},
+        {"BilinearResize", {yv12, 320, 240, 320, 0, -320, 0}, refuses("width is empty")},
+        {"BilinearResize", {yv12, 320, 240, 640.0}, refuses("starts past the edge")},
+        {"BilinearResize", {yv12, 320, 240, none, none, none, none, 4}, refuses("force")},
+        {"BilinearResize", {yv12, 320, 240, none, none, none, none, none, none, "sideways"},
+         refuses("chroma placement")},
+        // Each resizer keeps its own arguments before or after the window.
+        {"BicubicResize", {yv12, 320, 240, 0.0, 0.75, 8, 0, -8, 0}, makes(320, 240, "YV12")},
+        {"BicubicResize", {yv12, 320, 240, 0.0, 0.75, 8, 0, 700, 480}, refuses("reaches past")},
+        {"UserDefined2Resize", {yv12, 320, 240, 121, 19, 2.3, 8, 0, 700, 480}, refuses("reaches past")},
+        {"GaussResize", {yv12, 320, 240, none, none, none, none, 30, 2, 4, 3}, makes(320, 240, "YV12")},
+        {"GaussResize", {yv12, 320, 240, none, none, none, none, 30, 2, 0, 5}, refuses("force")},
+        {"SincLin2Resize", {yv12, 320, 240, none, none, none, none, 15, 3}, makes(320, 240, "YV12")},
+    });
+}
+
+TEST(GeometryFilters, HalvingTurningAndFlipping) {
+    expectCases(avs::geometryFilters(), {
+        {"ReduceBy2", {yv12}, makes(320, 240, "YV12")},
+        {"HorizontalReduceBy2", {clip(644, 480, "YV12")}, makes(322, 480, "YV12")},
+        {"HorizontalReduceBy2", {clip(642, 480, "YV12")}, refuses("width must be a multiple of 2")},
+        {"VerticalReduceBy2", {clip(640, 481, "RGB24")}, makes(640, 240, "RGB24")},
+        {"VerticalReduceBy2", {clip(640, 1, "RGB24")}, refuses("empty")},
+        {"TurnLeft", {yv12}, makes(480, 640, "YV12")},
+        {"TurnRight", {clip(640, 480, "YV411")}, makes(480, 640, "YV411")},
+        {"TurnLeft", {clip(640, 478, "YV411")}, refuses("width must be a multiple of 4")},
+        {"Turn180", {clip(641, 479, "RGB32")}, makes(641, 479, "RGB32")},
+        {"FlipVertical", {yuy2}, makes(640, 480, "YUY2")},
+        {"FlipHorizontal", {soundOnly(48000, 100)}, refuses("no video")},
+    });
+}
+
+TEST(GeometryFilters, StacksShareFormatAndTheAdjoiningSide) {
+    const ClipInfo narrow = clip(320, 480, "YV12", 150);
+    expectCases(avs::geometryFilters(), {
+        {"StackHorizontal", {yv12, Array{narrow}}, makes(960, 480, "YV12", 150)},
+        {"StackVertical", {yv12, Array{yv12, clip(640, 240, "YV12")}}, makes(640, 1200, "YV12")},
+        {"StackHorizontal", {yv12, Array{clip(320, 240, "YV12")}}, refuses("heights differ")},
+        {"StackVertical", {yv12, Array{narrow}}, refuses("widths differ")},
+        {"StackHorizontal", {yv12, Array{clip(640, 480, "YV24")}}, refuses("pixel types differ")},
+        {"StackVertical", {clip(10, 1500000000, "Y8"), Array{clip(10, 1500000000, "Y8")}},
+         refuses("out of range")},
+        {"ShowFiveVersions", {yv12, yv12, yv12, yv12, clip(640, 480, "YV12", 120)}, makes(1920, 960, "YV12", 120)},
+        {"ShowFiveVersions", {yv12, yv12, yv12, yv12, rgb24}, refuses("pixel types differ")},
+    });
+}
+
+TEST(GeometryFilters, SkewRowsCutsTheRowsAgainAtTheNewWidth) {
+    expectCases(avs::geometryFilters(), {
+        {"SkewRows", {rgb24, 1}, makes(641, 480, "RGB24")},   // 307200 pixels in rows of 641: 480 rows
+        {"SkewRows", {rgb24, -40}, makes(600, 512, "RGB24")},
+        {"SkewRows", {grey, 3}, makes(643, 478, "Y8")},
+        {"SkewRows", {yuy2, 1}, refuses("width must be a multiple of 2")},
+        {"SkewRows", {yv12, 2}, refuses("interleaved")},
+        {"SkewRows", {rgb24, -640}, refuses("no width")},
+    });
+}
+
+TEST(GeometryFilters, HistogramAddsItsPanel) {
+    ClipInfo stereo = clip(512, 512, "YV12", 50);
+    stereo.fpsNumerator = 25;
+    stereo.audioRate = 48000;
+    stereo.audioChannels = 2;
+    stereo.audioSamples = 96000;
+    expectCases(avs::geometryFilters(), {
+        {"Histogram", {yv12}, makes(896, 480, "YV12")},
+        {"Histogram", {yv12, "classic", none, 10}, makes(1664, 480, "YV12")},
+        {"Histogram", {clip(320, 240, "YV12"), "color2"}, makes(576, 256, "YV12")},
+        {"Histogram", {yv12, "Color", none, none, false}, makes(256, 256, "YV12")},
+        {"Histogram", {clip(320, 160, "YV12"), "levels"}, makes(576, 224, "YV12")},
+        {"Histogram", {rgb32, "levels"}, makes(896, 480, "RGB32")},
+        {"Histogram", {yv12, "luma"}, makes(640, 480, "YV12")},
+        {"Histogram", {soundOnly(48000, 96000), "stereo"}, makes(stereo)},
+        {"Histogram", {rgb32, "classic"}, refuses("needs a YUV clip")},
+        {"Histogram", {yv12, "classic", none, 13}, refuses("bits")},
+        {"Histogram", {yv12, "waveform"}, refuses("mode")},
+        {"Histogram", {yv12, "audiolevels"}, refuses("audio")},
+        {"Histogram", {yv12, "color", none, none, none, none, "709:x"}, refuses("matrix")},
+    });
+}
+
+TEST(ColourFilters, ConversionsMakeTheNamedFormatOnlyWhenTheFrameFits) {
+    const ClipInfo yuv10 = clip(640, 480, "YUV420P10");
+    expectCases(avs::colourFilters(), {
+        {"ConvertToYV12", {rgb24}, makes(640, 480, "YV12")},
+        {"ConvertToYV12", {clip(641, 480, "RGB24")}, refuses("width must be a multiple of 2")},
+        {"ConvertToYV12", {clip(640, 482, "YUY2"), true}, refuses("multiple of 4")},
+        {"ConvertToYV12", {clip(640, 482, "YUY2")}, makes(640, 482, "YV12")},
+        {"ConvertToYUV420", {clip(640, 482, "RGB24"), none, true}, refuses("multiple of 4")},
+        {"ConvertToYV12", {yuv10}, makes(640, 480, "YUV420P10")},
+        {"ConvertToYV411", {clip(642, 480, "YV12")}, refuses("width must be a multiple of 4")},
+        {"ConvertToYV411", {yuv10}, refuses("bits=8")},
+        {"ConvertToYUY2", {clip(640, 480, "YUV422P10"), none, none, none, none, none, none, none, none, 8},
+         makes(640, 480, "YUY2")},
+        {"ConvertBackToYUY2", {rgb24}, makes(640, 480, "YUY2")},
+        // ConvertToRGB follows the source: packed stays, planar RGB packs, YUV of 8 or 16 bits gains alpha.
+        {"ConvertToRGB", {rgb24}, makes(640, 480, "RGB24")},
+        {"ConvertToRGB", {yv12}, makes(640, 480, "RGB32")},
+        {"ConvertToRGB", {clip(640, 480, "RGBP16")}, makes(640, 480, "RGB48")},
+        {"ConvertToRGB", {yuv10}, refuses("packed RGB is 8 or 16 bits")},
+        {"ConvertToRGB", {yuv10, none, none, none, none, none, none, none, 16}, makes(640, 480, "RGB64")},
+        {"ConvertToRGB24", {clip(640, 480, "YUV420P16")}, makes(640, 480, "RGB24")},
+        {"ConvertToRGB24", {yv12, none, none, none, none, none, none, none, 16}, refuses("always 8-bit")},
+        {"ConvertToRGB64", {yv12}, makes(640, 480, "RGB64")},
+        // Alpha stays within a colour family of planar formats; the ...A targets always have it.
+        {"ConvertToPlanarRGBA", {yv12}, makes(640, 480, "RGBAP")},
+        {"ConvertToPlanarRGB", {clip(640, 480, "RGBAP10")}, makes(640, 480, "RGBAP10")},
+        {"ConvertToPlanarRGB", {rgb32}, makes(640, 480, "RGBP")},
+        {"ConvertToYUV444", {clip(640, 480, "YUVA420P10")}, makes(640, 480, "YUVA444P10")},
+        {"ConvertToYUV444", {rgb32}, makes(640, 480, "YV24")},
+        {"ConvertToYUVA422", {yv12}, makes(640, 480, "YUVA422")},
+        {"ConvertToY", {clip(640, 480, "YUV420P12")}, makes(640, 480, "Y12")},
+        {"ConvertToY8", {clip(640, 480, "RGB48")}, makes(640, 480, "Y16")},
+        {"ConvertToY", {yv12, none, 32}, makes(640, 480, "Y32")},
+        {"ConvertToY", {yv12, none, 9}, refuses("bits must be")},
+    });
+}
+
+TEST(ColourFilters, ConversionArgumentsMustNameKnownThings) {
+    expectCases(avs::colourFilters(), {
+        {"ConvertToRGB", {yv12, "Rec709"}, makes(640, 480, "RGB32")},
+        {"ConvertToRGB", {yv12, "pc.601"}, makes(640, 480, "RGB32")},
+        {"ConvertToRGB", {yv12, "709:full"}, makes(640, 480, "RGB32")},
+        {"ConvertToYUV444", {yv12, "601:l=>709:same"}, makes(640, 480, "YV24")},
+        {"ConvertToRGB", {yv12, "Rec710"}, refuses("matrix")},
+        {"ConvertToRGB", {yv12, "709:wide"}, refuses("matrix")},
+        {"ConvertToYUV444", {yv12, "601:same=>709:l"}, refuses("matrix")},
+        {"ConvertToYUV444", {yv12, "601=>709:l"}, refuses("matrix")},
+        {"ConvertToYV12", {rgb24, none, none, none, "spline36"}, makes(640, 480, "YV12")},
+        {"ConvertToYV12", {rgb24, none, none, none, "fancy"}, refuses("resampler")},
+        {"ConvertToYV12", {rgb24, none, none, "center", none, "bottom"}, makes(640, 480, "YV12")},
+        {"ConvertToYV12", {rgb24, none, none, none, none, "middle"}, refuses("chroma placement")},
+        {"Greyscale", {rgb24, "Rec709"}, makes(640, 480, "RGB24")},
+        {"Grayscale", {yv12}, makes(640, 480, "YV12")},
+        {"Greyscale", {yv12, "Rec709"}, refuses("only for RGB")},
+        {"Greyscale", {rgb24, "Rec999"}, refuses("matrix")},
+    });
+}
+
+TEST(ColourFilters, ConvertBitsChangesDepthWithinTheFormat) {
+    const ClipInfo deep = clip(640, 480, "YUV420P16");
+    expectCases(avs::colourFilters(), {
+        {"ConvertBits", {yv12, 10}, makes(640, 480, "YUV420P10")},
+        {"ConvertBits", {yv12, 32}, makes(640, 480, "YUV420PS")},
+        {"ConvertBits", {rgb24, 16}, makes(640, 480, "RGB48")},
+        {"ConvertBits", {clip(640, 480, "RGB64"), 8}, makes(640, 480, "RGB32")},
+        {"ConvertBits", {yuy2, 16}, makes(640, 480, "YUV422P16")},
+        {"ConvertBits", {yuy2, 8}, makes(640, 480, "YUY2")},
+        {"ConvertBits", {deep, 8, 0}, makes(640, 480, "YV12")},
+        {"ConvertBits", {yv12, none, 0, 4}, makes(640, 480, "YV12")},
+        {"ConvertBits", {rgb32, 10}, refuses("packed RGB")},
+        {"ConvertBits", {clip(640, 480, "YV411"), 10}, refuses("YUV411")},
+        {"ConvertBits", {yv12, 9}, refuses("bits must be")},
+        {"ConvertBits", {yv12, 10, 0}, refuses("only for reducing")},
+        {"ConvertBits", {deep, 32, 1}, refuses("integer target")},
+        {"ConvertBits", {deep, 8, 2}, refuses("dither must be")},
+        {"ConvertBits", {deep, 8, 1, 9}, refuses("dither_bits")},
+    });
+}
+
+TEST(ColourFilters, StackedAndDoubleWidthFormsDoubleOneSide) {
+    expectCases(avs::colourFilters(), {
+        {"ConvertToStacked", {clip(640, 480, "YUV420P16")}, makes(640, 960, "YV12")},
+        {"ConvertToDoubleWidth", {clip(640, 480, "Y16")}, makes(1280, 480, "Y8")},
+        {"ConvertToStacked", {clip(640, 480, "YUV420P10")}, refuses("YUV420P16")},
+        {"ConvertToStacked", {clip(640, 480, "RGBP16")}, refuses("YUV420P16")},
+        {"ConvertFromStacked", {clip(640, 960, "YV12")}, makes(640, 480, "YUV420P16")},
+        {"ConvertFromStacked", {clip(640, 960, "YV12"), 10}, makes(640, 480, "YUV420P10")},
+        {"ConvertFromStacked", {clip(640, 962, "YV12")}, refuses("height must be a multiple of 2")},
+        {"ConvertFromDoubleWidth", {clip(1280, 480, "YV24"), 12}, makes(640, 480, "YUV444P12")},
+        {"ConvertFromDoubleWidth", {clip(1280, 480, "YV24"), 11}, refuses("bits")},
+        {"ConvertFromStacked", {rgb24}, refuses("YV12")},
+    });
+}
+
+TEST(ColourFilters, PlanesComeOutAtTheirOwnSize) {
+    const ClipInfo quarter = clip(320, 240, "Y8");
+    const ClipInfo full = clip(640, 480, "Y8");
+    expectCases(avs::colourFilters(), {
+        {"ExtractU", {yv12}, makes(320, 240, "Y8")},
+        {"ExtractV", {yuy2}, makes(320, 480, "Y8")},
+        {"ExtractY", {clip(640, 480, "YUV420P10")}, makes(640, 480, "Y10")},
+        {"ExtractA", {rgb32}, makes(640, 480, "Y8")},
+        {"ExtractR", {yv12}, refuses("has no R plane")},
+        {"ExtractA", {rgb24}, refuses("has no A plane")},
+        {"PlaneToY", {clip(640, 480, "RGBAP16"), "a"}, makes(640, 480, "Y16")},
+        {"PlaneToY", {yv12}, makes(640, 480, "Y8")},
+        {"PlaneToY", {yv12, "Q"}, refuses("plane")},
+        {"UToY8", {clip(640, 480, "YV16")}, makes(320, 480, "Y8")},
+        {"UToY", {yv12}, makes(320, 240, "YV12")},
+        {"VToY", {clip(642, 480, "YV12")}, refuses("width must be a multiple of 2")},
+        {"SwapUV", {grey}, refuses("has no U plane")},
+        {"YToUV", {quarter, quarter}, makes(320, 240, "YV24"), "cc"},
+        {"YToUV", {clip(320, 240, "YV12"), clip(320, 240, "YV12")}, makes(640, 480, "YV12"), "cc"},
+        {"YToUV", {quarter, quarter, full}, makes(640, 480, "YV12"), "ccc"},
+        {"YToUV", {quarter, quarter, clip(640, 240, "Y8")}, makes(640, 240, "YV16"), "ccc"},
+        {"YToUV", {quarter, quarter, full, full}, makes(640, 480, "YUVA420"), "cccc"},
+        {"YToUV", {quarter, quarter, clip(500, 240, "Y8")}, refuses("subsampling"), "ccc"},
+        {"YToUV", {quarter, clip(320, 240, "Y10")}, refuses("bit depths"), "cc"},
+        {"MaskHS", {yv12}, makes(320, 240, "Y8")},
+        {"MaskHS", {yv12, none, none, 10, 20}, refuses("minSat")},
+        {"MaskHS", {rgb24}, refuses("YUV")},
+    });
+}
+
+TEST(ColourFilters, ShowFiltersPickTheOutputFormat) {
+    expectCases(avs::colourFilters(), {
+        {"ShowRed", {rgb24}, makes(640, 480, "RGB32")},
+        {"ShowGreen", {clip(640, 480, "RGBP10")}, makes(640, 480, "RGBP10")},
+        {"ShowU", {yv12}, makes(320, 240, "YV24")},
+        {"ShowY", {grey}, makes(640, 480, "YV24")},
+        {"ShowAlpha", {rgb32, "y"}, makes(640, 480, "Y8")},
+        {"ShowBlue", {rgb24, "YV12"}, makes(640, 480, "YV12")},
+        {"ShowU", {yv12, "rgbap"}, makes(320, 240, "RGBAP")},
+        {"ShowRed", {clip(641, 480, "RGB24"), "YV12"}, refuses("width must be a multiple of 2")},
+        {"ShowRed", {clip(640, 480, "RGB48"), "YV12"}, refuses("bit depth")},
+        {"ShowAlpha", {yv12}, refuses("has no A plane")},
+        {"ShowV", {yv12, "YV13"}, refuses("unknown pixel type")},
+    });
+}
+
+TEST(ColourFilters, CombinePlanesBuildsOneFrameFromFittingPlanes) {
+    const ClipInfo full = clip(640, 480, "Y8");
+    const ClipInfo quarter = clip(320, 240, "Y8");
+    const ClipInfo yv24 = clip(640, 480, "YV24");
+    expectCases(avs::colourFilters(), {
+        {"CombinePlanes", {yv24, "RGB", "YUV", "RGBP8"}, makes(640, 480, "RGBP"), "c[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
+        {"CombinePlanes", {yv12, "Y", "U", "Y8"}, makes(320, 240, "Y8"), "c[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
+        {"CombinePlanes", {rgb24}, makes(640, 480, "RGBP"), "c[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
+        {"CombinePlanes", {full, full, full, "YUV", "YYY", "YV24"}, makes(640, 480, "YV24"),
+         "ccc[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
+        {"CombinePlanes", {full, quarter, quarter, "YUV", "YYY", none, yv12}, makes(640, 480, "YV12"),
+         "ccc[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
+        {"CombinePlanes", {full, full, full, "YUV", "YYY", "YV12"}, refuses("sizes"),
+         "ccc[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
+        {"CombinePlanes", {yv12, "RGB", "YUV", "RGBP8"}, refuses("sizes"),
+         "c[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
+        {"CombinePlanes", {full, clip(640, 480, "Y10"), "YU", "YY", "YV24"}, refuses("10-bit"),
+         "cc[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
+        {"CombinePlanes", {yv12, "YUVX"}, refuses("has no X plane"),
+         "c[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
+        {"CombinePlanes", {grey, "YUV", "YUV", "YV24"}, refuses("has no U plane"),
+         "c[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
+        {"CombinePlanes", {yv12, "Y", "U", "YUY2"}, refuses("planar"),
+         "c[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
+    });
+}
+
+TEST(ColourFilters, MergeRGBAndAlphaPlanes) {
+    const ClipInfo y10 = clip(640, 480, "Y10");
+    expectCases(avs::colourFilters(), {
+        {"MergeRGB", {grey, grey, grey}, makes(640, 480, "RGB32")},
+        {"MergeRGB", {y10, y10, y10}, makes(640, 480, "RGBP10")},
+        {"MergeARGB", {y10, y10, y10, y10}, makes(640, 480, "RGBAP10")},
+        {"MergeRGB", {grey, clip(640, 480, "RGBP"), grey}, makes(640, 480, "RGBP")},
+        {"MergeRGB", {grey, grey, grey, "RGB24"}, makes(640, 480, "RGB24")},
+        {"MergeRGB", {grey, grey, grey, "YV12"}, refuses("RGB format")},
+        {"MergeRGB", {grey, clip(320, 240, "Y8"), grey}, refuses("sizes differ")},
+        {"MergeRGB", {grey, y10, grey}, refuses("bit depths differ")},
+        {"MergeARGB", {rgb24, grey, grey, grey}, refuses("has no alpha")},
+        {"AddAlphaPlane", {rgb24}, makes(640, 480, "RGB32")},
+        {"AddAlphaPlane", {yv12, grey}, makes(640, 480, "YUVA420")},
+        {"AddAlphaPlane", {clip(640, 480, "RGBP16"), 1.0}, makes(640, 480, "RGBAP16")},
+        {"AddAlphaPlane", {yv12, clip(320, 240, "Y8")}, refuses("sizes differ")},
+        {"AddAlphaPlane", {yv12, clip(640, 480, "Y10")}, refuses("bit depth")},
+        {"AddAlphaPlane", {yv12, 128, 0.5}, refuses("not both")},
+        {"AddAlphaPlane", {yv12, "half"}, refuses("clip or a number")},
+        {"AddAlphaPlane", {grey}, refuses("needs RGB or planar YUV")},
+        {"RemoveAlphaPlane", {clip(640, 480, "RGB64")}, makes(640, 480, "RGB48")},
+        {"RemoveAlphaPlane", {clip(640, 480, "YUVA444P16")}, makes(640, 480, "YUV444P16")},
+        {"FixBrokenChromaUpsampling", {yuy2}, makes(640, 480, "YUY2")},
+        {"FixBrokenChromaUpsampling", {yv12}, refuses("YUY2")},
+    });
+}
+
+TEST(PassThroughFilters, AdjustmentsKeepTheClipButCheckTheirArguments) {
+    ClipInfo chart = clip(450, 450, "YV12");
+    expectCases(avs::passThroughFilters(), {
+        {"Blur", {yv12, 1.58}, makes(640, 480, "YV12")},
+        {"Blur", {yv12, 1.6}, refuses("between -1.0 and 1.58")},
+        {"Blur", {yv12, 1.0, -1.0}, makes(640, 480, "YV12"), "cff[mmx]b"},
+        {"Blur", {yv12, 1.0, 2.0}, refuses("between"), "cff[mmx]b"},
+        {"Sharpen", {yv12, -1.58}, makes(640, 480, "YV12")},
+        {"Sharpen", {yv12, 1.2}, refuses("between -1.58 and 1.0")},
+        {"GeneralConvolution", {yv12, none, "1 2 1 2 4 2 1 2 1"}, makes(640, 480, "YV12")},
+        {"GeneralConvolution", {yv12, none, "1 2 1 2 4 2 1 2"}, refuses("9, 25, 49 or 81")},
+        {"GeneralConvolution", {yv12, none, "1 2 x"}, refuses("not a number")},
+        {"GeneralConvolution", {yv12, none, none, 0}, refuses("divisor")},
+        {"Levels", {yv12, 0, 1.2, 255, 16, 235}, makes(640, 480, "YV12")},
+        {"Levels", {yv12, 0, 0.0, 255, 16, 235}, refuses("gamma")},
+        {"ColorYUV", {yv12, none, none, none, none, none, none, none, none, none, none, none, none, "PC->TV"},
+         makes(640, 480, "YV12")},
+        {"ColorYUV", {yv12, none, none, none, none, none, none, none, none, none, none, none, none, "PC2TV"},
+         refuses("levels")},
+        {"ColorYUV", {rgb24}, refuses("YUV")},
+        {"ColorYUV", {yv12, none, none, none, none, none, none, none, none, none, none, none, none, none, none,
+                      true},
+         makes(chart)},
+        {"ColorYUV", {yv12, none, none, none, none, none, none, none, none, none, none, none, none, none, none,
+                      true, none, none, none, none, 10, true},
+         makes(2046, 2046, "YUV420P10")},
+        {"ColorYUV", {yv12, none, none, none, none, none, none, none, none, none, none, none, none, none, none,
+                      true, none, none, none, none, 9},
+         refuses("bits")},
+        {"RGBAdjust", {yv12}, refuses("RGB")},
+        {"Tweak", {yv12, none, none, none, none, none, none, none, none, 20, 30}, refuses("minSat")},
+        {"Tweak", {rgb24}, refuses("YUV")},
+        {"Limiter", {yv12, none, none, none, none, "red"}, refuses("show")},
+        {"TemporalSoften", {rgb24, 2, 3, 3}, refuses("RGB24")},
+        {"SpatialSoften", {yv12, 2, 3, 6}, refuses("YUY2")},
+        {"FixLuminance", {yuy2, 100, 4}, makes(640, 480, "YUY2")},
+        {"PeculiarBlend", {yv12, 10}, refuses("YUY2")},
+    });
+}
+
+TEST(PassThroughFilters, TwoClipFiltersNeedCompatibleClips) {
+    const ClipInfo small = clip(100, 100, "YV12");
+    expectCases(avs::passThroughFilters(), {
+        {"Merge", {yv12, clip(640, 480, "YV12", 200)}, makes(640, 480, "YV12")},
+        {"Merge", {yv12, clip(320, 240, "YV12")}, refuses("sizes differ")},
+        {"Merge", {yv12, clip(640, 480, "YV24")}, refuses("pixel types differ")},
+        {"MergeChroma", {rgb24, rgb24}, refuses("YUV")},
+        {"Subtract", {yv12, clip(640, 480, "YV12", 200)}, makes(640, 480, "YV12", 200)},
+        {"Layer", {rgb32, clip(320, 240, "RGB32")}, makes(640, 480, "RGB32")},
+        {"Layer", {clip(640, 480, "RGBP"), clip(320, 240, "RGBAP")}, makes(640, 480, "RGBP")},
+        {"Layer", {rgb32, rgb24}, refuses("overlay with alpha")},
+        {"Layer", {yv12, rgb32}, refuses("does not match")},
+        {"Layer", {rgb32, rgb32, "blend"}, refuses("op")},
+        {"Layer", {clip(640, 480, "YV411"), clip(640, 480, "YV411")}, refuses("YUV411")},
+        {"Overlay", {yv12, clip(100, 100, "RGB32")}, makes(640, 480, "YV12")},
+        {"Overlay", {yv12, small, none, none, none, none, none, none, "YUV444P16"},
+         makes(640, 480, "YUV444P16")},
+        {"Overlay", {yv12, small, 10, 10, clip(50, 50, "Y8")}, refuses("sizes differ")},
+        {"Overlay", {yv12, small, none, none, none, none, "screen"}, refuses("mode")},
+        {"Overlay", {clip(641, 480, "RGB32"), small, none, none, none, none, none, none, "YV12"},
+         refuses("width must be a multiple of 2")},
+        {"MultiOverlay", {yv12, Array{small, small}, Array{0, 0, 10, 10}}, makes(640, 480, "YV12")},
+        {"MultiOverlay", {yv12, Array{small, small}, Array{0, 0, 10}}, refuses("2 or 6 numbers")},
+        {"MultiOverlay", {yv12, Array{rgb24}, Array{0, 0}}, refuses("pixel type")},
+        {"Mask", {rgb32, rgb32}, makes(640, 480, "RGB32")},
+        {"Mask", {yv12, yv12}, refuses("RGB32")},
+        {"Mask", {rgb32, clip(320, 240, "RGB32")}, refuses("sizes differ")},
+        {"ResetMask", {clip(640, 480, "YUVA420")}, makes(640, 480, "YUVA420")},
+        {"ResetMask", {yv12}, refuses("YUVA")},
+        {"ColorKeyMask", {rgb32, 0xFF0000}, makes(640, 480, "RGB32")},
+        {"ColorKeyMask", {clip(640, 480, "YUVA420"), 0xFF0000}, refuses("RGB32")},
+        {"Compare", {yv12, yv12, "yuv"}, makes(640, 480, "YV12")},
+        {"Compare", {yv12, yv12, "R"}, refuses("no channel R")},
+        {"Compare", {clip(640, 480, "Y32"), clip(640, 480, "Y32")}, refuses("float")},
+        {"Echo", {yv12, Array{rgb24}}, makes(640, 480, "YV12")},
+    });
+}
+
+TEST(PassThroughFilters, ExprSharesSizeAndSubsamplingAcrossClips) {
+    expectCases(avs::passThroughFilters(), {
+        {"Expr", {Array{yv12}, Array{"x"}}, makes(640, 480, "YV12")},
+        {"Expr", {Array{yv12, grey}, Array{"x y +"}}, makes(640, 480, "YV12")},
+        {"Expr", {Array{yv12}, Array{"x 255 /"}, "Y32"}, makes(640, 480, "Y32")},
+        {"Expr", {Array{yv12, clip(640, 480, "YV24")}, Array{"x y +"}}, refuses("subsampling")},
+        {"Expr", {Array{yv12}, Array{"x"}, "YV24"}, refuses("subsampling")},
+        {"Expr", {Array{yv12, clip(320, 240, "YV12")}, Array{"x"}}, refuses("sizes differ")},
+        {"Expr", {Array{yv12}, Array{"x", "x", "x", "x", "x"}}, refuses("at most 4")},
+        {"Expr", {Array{yv12}, Array{"x"}, none, none, none, none, "sometimes"}, refuses("scale_inputs")},
+        {"Expr", {Array{yv12}, Array{"x"}, none, none, none, none, none, none, none, 3}, refuses("lut")},
+        {"Expr", {Array{yuy2}, Array{"x"}}, refuses("planar")},
+    });
+}
+
+TEST(PassThroughFilters, TextAndRuntimeFilters) {
+    const ClipInfo film = withRate(yv12, 24000, 1001);
+    expectCases(avs::passThroughFilters(), {
+        {"Subtitle", {yv12, "hello"}, makes(640, 480, "YV12")},
+        {"Subtitle", {yv12, "hello", none, none, none, none, none, none, none, none, 0}, refuses("align")},
+        {"Info", {yv12, none, none, none, none, none, none, none, none, none, none, 10}, refuses("align")},
+        {"ShowFrameNumber", {yv12, none, none, 10.0}, refuses("x and y together")},
+        {"ShowSMPTE", {film}, makes(film)},
+        {"ShowSMPTE", {withRate(yv12, 25, 2)}, refuses("drop-frame")},
+        {"ShowSMPTE", {withRate(yv12, 25, 2), 25}, makes(withRate(yv12, 25, 2))},
+        {"ShowSMPTE", {yv12, none, "1:00:00:00"}, refuses("HH:MM:SS:FF")},
+        {"ConditionalFilter", {yv12, yv12, clip(640, 480, "YV12", 300), "AverageLuma()", "lessthan", "20"},
+         makes(640, 480, "YV12", 300)},
+        {"ConditionalFilter", {yv12, yv12, yv12, "AverageLuma()", "<=", "20"}, refuses("operator")},
+        {"ConditionalFilter", {yv12, yv12, rgb24, "AverageLuma()", "<", "20"}, refuses("pixel types differ")},
+        {"ConditionalSelect", {yv12, "0", Array{yv12, yv12}}, makes(640, 480, "YV12")},
+        {"ConditionalSelect", {yv12, "0", Array{yv12, clip(320, 240, "YV12")}}, refuses("sizes differ")},
+        {"ImageWriter", {rgb24, "frame", 0, 0, "png"}, makes(640, 480, "RGB24")},
+        {"ImageWriter", {yv12}, makes(640, 480, "YV12")},
+        {"ImageWriter", {yv12, "frame", 0, 0, "png"}, refuses("RGB or Y")},
+        {"ImageWriter", {rgb24, "frame", 0, 0, "gif"}, refuses("type")},
+        {"propSet", {yv12, "_Matrix", 1}, makes(640, 480, "YV12")},
+        {"propSet", {yv12, "1st", 1}, refuses("property name")},
+        {"Preroll", {yv12, -1}, refuses("negative")},
+    });
+}
+
+TEST(PassThroughFilters, FileWritersNeverWrite) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / "framlet_geometry_colour_never_written.txt";
+    std::filesystem::remove(path);
+    const std::string name = path.string();
+    expectCases(avs::passThroughFilters(), {
+        {"WriteFile", {yv12, name, Array{"current_frame"}}, makes(640, 480, "YV12")},
+        {"WriteFileStart", {yv12, name, Array{"\"header\""}, true}, makes(640, 480, "YV12")},
+        {"WriteFileEnd", {yv12, name, Array{"\"footer\""}}, makes(640, 480, "YV12")},
+        {"ImageWriter", {rgb24, name, 0, 0, "bmp"}, makes(640, 480, "RGB24")},
+        {"Compare", {yv12, yv12, "", name}, makes(640, 480, "YV12")},
+    });
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// Runs the named filter through this family's own rows, as a script call would.
+class FilterRunner : public testing_support::FakeEnvironment {
+public:
+    Value invoke(std::string_view name, std::vector<Value> args,
+                 std::vector<std::pair<std::string, Value>>) override {
+        for (auto family : {avs::geometryFilters(), avs::colourFilters(), avs::passThroughFilters()}) {
+            for (const avs::Builtin& row : family) {
+                if (testing_support::sameName(row.name, name))
+                    return row.function(avs::Args(std::move(args)), *this);
+            }
+        }
+        fail("no filter " + std::string(name));
+        return Value();
+    }
+};
+
+TEST(PassThroughFilters, ApplyRangeAndAnimateNeedFramesThatFitTheClip) {
+    struct RangeCase {
+        const char* name;
+        std::string filter;
+        Array arguments;
+        Expected expected;
+    };
+    const std::vector<RangeCase> cases = {
+        {"ApplyRange", "Blur", {1.0}, makes(640, 480, "YV12")},
+        {"ApplyRange", "Crop", {0, 0, -8, 0}, refuses("do not match")},
+        {"ApplyRange", "Blur", {5.0}, refuses("between")},
+        {"Animate", "BilinearResize", {320, 240, 320, 240}, makes(320, 240, "YV12")},
+        {"Animate", "BilinearResize", {320, 240, 160, 120}, refuses("do not match")},
+        {"Animate", "Blur", {0.5, 1.0, 1.5}, refuses("equal numbers")},
+    };
+    for (const RangeCase& range : cases) {
+        SCOPED_TRACE(std::string(range.name) + " " + range.filter);
+        FilterRunner env;
+        const Case call{range.name, {yv12, 0, 10, range.filter, range.arguments}, range.expected};
+        try {
+            const Value result = callRow(env, avs::passThroughFilters(), call);
+            EXPECT_EQ(result.asClip().serialize(), range.expected.serialized);
+        } catch (const avs::ScriptException& error) {
+            ASSERT_FALSE(range.expected.refusal.empty()) << error.what();
+            EXPECT_NE(std::string(error.what()).find(range.expected.refusal), std::string::npos) << error.what();
+        }
+    }
+}
+
+}  // namespace

@@ -47,7 +47,11 @@ Value crop(const Args& args, Environment& env) {
 
 Value cropBottom(const Args& args, Environment& env) {
     const ClipInfo& clip = videoArg(args, 0, env, "CropBottom");
-    return cropped(env, "CropBottom", clip, 0, 0, clip.width, std::int64_t(clip.height) - args[1].asInt());
+    const std::int64_t height = std::int64_t(clip.height) - args[1].asInt();
+    // Spelled out here: a height of 0 would mean "up to the bottom edge" to the crop rules.
+    if (height <= 0)
+        env.fail("CropBottom: the crop leaves an empty frame (" + text(clip.width) + "x" + text(height) + ")");
+    return cropped(env, "CropBottom", clip, 0, 0, clip.width, height);
 }
 
 // The optional transient filtering both border filters take: a resampler name and a radius.

@@ -1,7 +1,519 @@
+// Editing filters: cutting, joining, repeating, reordering and fading frames.
+#include "ClipChecks.h"
 #include "Families.h"
+#include "SelectEvery.h"
+#include "Splice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace avs {
+namespace {
 
-std::span<const Builtin> editFilters() { return {}; }
+// Frame numbers from a script may be anything an int holds; beyond this they all mean "far away", and
+// keeping them here leaves room for arithmetic without overflow.
+std::int64_t bounded(std::int64_t frame) {
+    constexpr std::int64_t kFar = std::int64_t{1} << 40;
+    return std::clamp(frame, -kFar, kFar);
+}
+
+std::vector<ClipInfo> clipList(const Args& args, std::size_t first, std::size_t rest) {
+    std::vector<ClipInfo> clips{args.clip(first)};
+    for (const Value& clip : args[rest].asArray())
+        clips.push_back(clip.asClip());
+    return clips;
+}
+
+// ---- Trim ----
+
+// Frames first..last of the clip, both already within it, or none when last < first. The audio starts at the
+// first frame's time; with `pad` it runs exactly to the end of the last frame (padded with silence when
+// short), without it a short sound track stays short.
+ClipInfo trimFrames(const ClipInfo& clip, std::int64_t first, std::int64_t last, bool pad) {
+    ClipInfo result = clip;
+    const std::int64_t frames = std::max<std::int64_t>(0, last - first + 1);
+    result.frameCount = static_cast<int>(frames);
+    if (clip.hasAudio()) {
+        const std::int64_t start = samplesForFrames(first, clip);
+        std::int64_t end = samplesForFrames(first + frames, clip);
+        if (!pad)
+            end = std::min(end, clip.audioSamples);
+        result.audioSamples = std::max<std::int64_t>(0, end - start);
+    }
+    // A field-based clip's parity alternates from field to field: starting on an odd one flips it.
+    if (clip.fieldBased && first % 2 != 0)
+        result.topFieldFirst = !clip.topFieldFirst;
+    return result;
+}
+
+std::int64_t firstFrameWithin(const ClipInfo& clip, std::int64_t first) {
+    return std::clamp<std::int64_t>(bounded(first), 0, std::max(clip.frameCount - 1, 0));
+}
+
+// Trim(first_frame, last_frame): last_frame 0 means to the end, a negative one is a frame count. The range
+// is clamped to the clip, and always keeps at least the first frame.
+Value trimToLast(const Args& args, Environment& env) {
+    const ClipInfo& clip = args.clip(0);
+    requireVideo(clip, "Trim", env);
+    if (clip.frameCount == 0)
+        return trimFrames(clip, 0, -1, args.boolOr(3, true));
+    const std::int64_t first = firstFrameWithin(clip, args[1].asInt());
+    std::int64_t last = bounded(args[2].asInt());
+    if (last == 0)
+        last = clip.frameCount - 1;
+    else if (last < 0)
+        last = first - last - 1;
+    last = std::clamp<std::int64_t>(last, first, clip.frameCount - 1);
+    return trimFrames(clip, first, last, args.boolOr(3, true));
+}
+
+// Trim(first_frame, end=...): end is always a frame number, at or after first_frame.
+Value trimToEnd(const Args& args, Environment& env) {
+    const ClipInfo& clip = args.clip(0);
+    requireVideo(clip, "Trim", env);
+    const std::int64_t end = bounded(args.intOr(2, 0));
+    if (end < args[1].asInt())
+        env.fail("Trim: end (" + std::to_string(end) + ") must not be before first_frame (" +
+                 std::to_string(args[1].asInt()) + ")");
+    const std::int64_t first = firstFrameWithin(clip, args[1].asInt());
+    return trimFrames(clip, first, std::min<std::int64_t>(end, clip.frameCount - 1), args.boolOr(3, true));
+}
+
+// Trim(first_frame, length=...): length frames, zero included.
+Value trimLength(const Args& args, Environment& env) {
+    const ClipInfo& clip = args.clip(0);
+    requireVideo(clip, "Trim", env);
+    const std::int64_t length = bounded(args.intOr(2, 0));
+    if (length < 0)
+        env.fail("Trim: length must be zero or more, not " + std::to_string(length));
+    const std::int64_t first = firstFrameWithin(clip, args[1].asInt());
+    const std::int64_t last = std::min<std::int64_t>(first + length - 1, clip.frameCount - 1);
+    return trimFrames(clip, first, last, args.boolOr(3, true));
+}
+
+// ---- AudioTrim ----
+
+// AudioTrim in seconds: on a clip with video it cuts whole frames (the nearest ones), on audio alone samples.
+// `end` is the end time in seconds, or < 0 for "to the end of the clip".
+ClipInfo audioTrimSeconds(const ClipInfo& clip, double start, double end, Environment& env) {
+    requireAudio(clip, "AudioTrim", env);
+    if (!std::isfinite(start) || !std::isfinite(end))
+        env.fail("AudioTrim: times must be finite numbers");
+    start = std::max(start, 0.0);
+    if (clip.hasVideo()) {
+        const double fps = frameRate(clip).value();
+        const std::int64_t first = firstFrameWithin(clip, std::llround(std::min(start * fps, 1e12)));
+        std::int64_t last = clip.frameCount - 1;
+        if (end >= 0)
+            last = std::min<std::int64_t>(last, std::llround(std::min(end * fps, 1e12)) - 1);
+        return trimFrames(clip, first, last, true);
+    }
+    const double rate = clip.audioRate;
+    const std::int64_t total = clip.audioSamples;
+    const std::int64_t first = std::min<std::int64_t>(std::llround(std::min(start * rate, 1e18)), total);
+    std::int64_t last = total;
+    if (end >= 0)
+        last = std::clamp<std::int64_t>(std::llround(std::min(end * rate, 1e18)), first, total);
+    ClipInfo result = clip;
+    result.audioSamples = last - first;
+    return result;
+}
+
+Value audioTrimToEndTime(const Args& args, Environment& env) {
+    const double start = args[1].asFloat();
+    double end = args[2].asFloat();
+    if (end == 0)
+        end = -1;  // to the end of the clip
+    else if (end < 0)
+        end = std::max(start, 0.0) - end;  // a duration
+    return audioTrimSeconds(args.clip(0), start, end, env);
+}
+
+Value audioTrimToEnd(const Args& args, Environment& env) {
+    const double start = args[1].asFloat();
+    const double end = args.floatOr(2, 0.0);
+    if (end < start)
+        env.fail("AudioTrim: end must not be before start_time");
+    return audioTrimSeconds(args.clip(0), start, end, env);
+}
+
+Value audioTrimLength(const Args& args, Environment& env) {
+    const double start = args[1].asFloat();
+    const double length = args.floatOr(2, 0.0);
+    if (length < 0)
+        env.fail("AudioTrim: length must be zero or more");
+    return audioTrimSeconds(args.clip(0), start, std::max(start, 0.0) + length, env);
+}
+
+// ---- Splices and Dissolve ----
+
+Value unalignedSplice(const Args& args, Environment& env) {
+    return spliceClips(clipList(args, 0, 1), false, env);
+}
+Value alignedSplice(const Args& args, Environment& env) {
+    return spliceClips(clipList(args, 0, 1), true, env);
+}
+
+// The second clip follows the first with its first `overlap` frames blended over the first clip's last ones;
+// the sound tracks overlap by the same time. `rate` measures the overlap when the clips have no video.
+ClipInfo dissolveTwo(const ClipInfo& a, const ClipInfo& b, std::int64_t overlap, const Rational& rate,
+                     Environment& env) {
+    checkSameVideoFormat(a, b, "Dissolve", env);
+    checkSameAudioFormat(a, b, "Dissolve", env);
+    ClipInfo result = a;
+    if (a.hasVideo())
+        result.frameCount =
+            env.checkedCount(std::int64_t{a.frameCount} + b.frameCount - overlap, "Dissolve: frame count");
+    if (a.hasAudio()) {
+        const std::int64_t overlapSamples = samplesForFrames(overlap, a.audioRate, a.hasVideo() ? frameRate(a) : rate);
+        result.audioSamples = std::max<std::int64_t>(0, a.audioSamples + b.audioSamples - overlapSamples);
+    }
+    return result;
+}
+
+Rational referenceRate(const Args& args, std::size_t i, const char* filter, Environment& env) {
+    const auto rate = Rational::fromFloat(args.floatOr(i, 24.0));
+    if (!rate)
+        env.fail(std::string(filter) + ": fps must be a positive frame rate");
+    return *rate;
+}
+
+Value dissolve(const Args& args, Environment& env) {
+    const std::int64_t overlap = bounded(args[2].asInt());
+    if (overlap < 0)
+        env.fail("Dissolve: overlap must be zero or more, not " + std::to_string(overlap));
+    const Rational rate = referenceRate(args, 3, "Dissolve", env);
+    const std::vector<ClipInfo> clips = clipList(args, 0, 1);
+    ClipInfo result = clips.front();
+    for (std::size_t i = 1; i < clips.size(); ++i)
+        result = dissolveTwo(result, clips[i], overlap, rate, env);
+    return result;
+}
+
+// ---- Fades ----
+
+// FadeOut is Dissolve(clip, BlankClip(clip, num_frames + extra), num_frames), FadeIn the same the other way
+// round: each end that fades grows by `extra` frames (0, 1 or 2) of plain colour.
+ClipInfo fade(const Args& args, Environment& env, const char* filter, bool fadeIn, bool fadeOut, int extra) {
+    const ClipInfo& clip = args.clip(0);
+    const std::int64_t frames = bounded(args[1].asInt());
+    if (frames < 0)
+        env.fail(std::string(filter) + ": num_frames must be zero or more, not " + std::to_string(frames));
+    if (args.has(4) && clip.hasVideo() && !clip.pixelType.isYuv())
+        env.fail(std::string(filter) + ": color_yuv needs a YUV clip");
+    const Rational rate = clip.hasVideo() ? frameRate(clip) : referenceRate(args, 3, filter, env);
+    ClipInfo blank = clip;
+    blank.frameCount = static_cast<int>(std::min<std::int64_t>(frames + extra, INT32_MAX));
+    blank.audioSamples = samplesForFrames(frames + extra, clip.audioRate, rate);
+    ClipInfo result = clip;
+    if (fadeIn)
+        result = dissolveTwo(blank, result, frames, rate, env);
+    if (fadeOut)
+        result = dissolveTwo(result, blank, frames, rate, env);
+    result.topFieldFirst = clip.topFieldFirst;
+    return result;
+}
+
+Value fadeIn(const Args& a, Environment& env) {
+    return fade(a, env, "FadeIn", true, false, 1);
+}
+Value fadeOut(const Args& a, Environment& env) {
+    return fade(a, env, "FadeOut", false, true, 1);
+}
+Value fadeIO(const Args& a, Environment& env) {
+    return fade(a, env, "FadeIO", true, true, 1);
+}
+Value fadeIn0(const Args& a, Environment& env) {
+    return fade(a, env, "FadeIn0", true, false, 0);
+}
+Value fadeOut0(const Args& a, Environment& env) {
+    return fade(a, env, "FadeOut0", false, true, 0);
+}
+Value fadeIO0(const Args& a, Environment& env) {
+    return fade(a, env, "FadeIO0", true, true, 0);
+}
+Value fadeIn2(const Args& a, Environment& env) {
+    return fade(a, env, "FadeIn2", true, false, 2);
+}
+Value fadeOut2(const Args& a, Environment& env) {
+    return fade(a, env, "FadeOut2", false, true, 2);
+}
+Value fadeIO2(const Args& a, Environment& env) {
+    return fade(a, env, "FadeIO2", true, true, 2);
+}
+
+// ---- Loop ----
+
+// Frames start..end played `times` times; a negative `times` loops as often as a clip can hold.
+Value loop(const Args& args, Environment& env) {
+    const ClipInfo& clip = args.clip(0);
+    requireVideo(clip, "Loop", env);
+    const std::int64_t frames = clip.frameCount;
+    if (frames == 0)
+        return clip;
+    const std::int64_t start = std::clamp<std::int64_t>(bounded(args.intOr(2, 0)), 0, frames - 1);
+    const std::int64_t end = std::clamp<std::int64_t>(bounded(args.intOr(3, frames)), start, frames - 1);
+    const std::int64_t segment = end - start + 1;
+    std::int64_t times = bounded(args.intOr(1, -1));
+    if (times < 0)
+        times = (INT32_MAX - (frames - segment)) / segment;
+    ClipInfo result = clip;
+    result.frameCount = env.checkedCount(frames + (times - 1) * segment, "Loop: frame count");
+    if (clip.hasAudio()) {
+        const std::int64_t segmentSamples = samplesForFrames(end + 1, clip) - samplesForFrames(start, clip);
+        result.audioSamples = std::max<std::int64_t>(0, clip.audioSamples + (times - 1) * segmentSamples);
+    }
+    return result;
+}
+
+// ---- Frame selection ----
+
+}  // namespace
+
+ClipInfo selectEvery(const ClipInfo& clip, std::int64_t step, const std::vector<std::int64_t>& offsets,
+                     const char* filter, Environment& env) {
+    requireVideo(clip, filter, env);
+    if (step <= 0)
+        env.fail(std::string(filter) + ": step_size must be greater than zero, not " + std::to_string(step));
+    std::int64_t frames = 0;
+    for (std::int64_t offset : offsets) {
+        if (offset < 0)
+            env.fail(std::string(filter) + ": offsets must be zero or more, not " + std::to_string(offset));
+        if (offset < clip.frameCount)
+            frames += (clip.frameCount - offset + step - 1) / step;
+    }
+    ClipInfo result = clip;
+    result.frameCount = env.checkedCount(frames, (std::string(filter) + ": frame count").c_str());
+    setFrameRate(result, scaledFrameRate(clip, offsets.size(), static_cast<std::uint64_t>(step), filter, env));
+    return result;
+}
+
+namespace {
+
+Value selectEven(const Args& args, Environment& env) {
+    return selectEvery(args.clip(0), 2, {0}, "SelectEven", env);
+}
+Value selectOdd(const Args& args, Environment& env) {
+    return selectEvery(args.clip(0), 2, {1}, "SelectOdd", env);
+}
+
+Value selectEveryRow(const Args& args, Environment& env) {
+    std::vector<std::int64_t> offsets;
+    for (const Value& offset : args[2].asArray())
+        offsets.push_back(bounded(offset.asInt()));
+    if (offsets.empty())
+        offsets.push_back(0);
+    return selectEvery(args.clip(0), bounded(args[1].asInt()), offsets, "SelectEvery", env);
+}
+
+// `length` frames out of every `every`, from frame `offset` on. With audio=true the sound track follows the
+// selected frames, so it lasts as long as they do.
+Value selectRangeEvery(const Args& args, Environment& env) {
+    const ClipInfo& clip = args.clip(0);
+    requireVideo(clip, "SelectRangeEvery", env);
+    const std::int64_t every = bounded(args.intOr(1, 1500));
+    std::int64_t length = bounded(args.intOr(2, 50));
+    const std::int64_t offset = bounded(args.intOr(3, 0));
+    if (every <= 0)
+        env.fail("SelectRangeEvery: every must be greater than zero, not " + std::to_string(every));
+    if (length <= 0)
+        env.fail("SelectRangeEvery: length must be greater than zero, not " + std::to_string(length));
+    if (offset < 0)
+        env.fail("SelectRangeEvery: offset must be zero or more, not " + std::to_string(offset));
+    length = std::min(length, every);
+    const std::int64_t remaining = std::max<std::int64_t>(0, clip.frameCount - offset);
+    ClipInfo result = clip;
+    result.frameCount = static_cast<int>(remaining / every * length + std::min(remaining % every, length));
+    if (args.boolOr(4, true) && clip.hasAudio())
+        result.audioSamples = samplesForFrames(result.frameCount, clip);
+    return result;
+}
+
+// Removes each listed frame once; numbers outside the clip are ignored. The sound track is not touched.
+Value deleteFrame(const Args& args, Environment& env) {
+    const ClipInfo& clip = args.clip(0);
+    requireVideo(clip, "DeleteFrame", env);
+    std::set<std::int64_t> frames;
+    for (const Value& frame : args[1].asArray()) {
+        if (frame.asInt() >= 0 && frame.asInt() < clip.frameCount)
+            frames.insert(frame.asInt());
+    }
+    ClipInfo result = clip;
+    result.frameCount = clip.frameCount - static_cast<int>(frames.size());
+    return result;
+}
+
+// Repeats each listed frame once per mention; numbers outside the clip are ignored. The sound track is not
+// touched.
+Value duplicateFrame(const Args& args, Environment& env) {
+    const ClipInfo& clip = args.clip(0);
+    requireVideo(clip, "DuplicateFrame", env);
+    std::int64_t added = 0;
+    for (const Value& frame : args[1].asArray()) {
+        if (frame.asInt() >= 0 && frame.asInt() < clip.frameCount)
+            ++added;
+    }
+    ClipInfo result = clip;
+    result.frameCount = env.checkedCount(clip.frameCount + added, "DuplicateFrame: frame count");
+    return result;
+}
+
+Value freezeFrame(const Args& args, Environment& env) {
+    requireVideo(args.clip(0), "FreezeFrame", env);
+    return args[0];
+}
+
+// One frame of each clip in turn: the frame rate multiplies by the number of clips, and the result lasts as
+// long as the longest clip. The sound track is the first clip's.
+Value interleave(const Args& args, Environment& env) {
+    const std::vector<ClipInfo> clips = clipList(args, 0, 1);
+    requireVideo(clips.front(), "Interleave", env);
+    int longest = 0;
+    for (const ClipInfo& clip : clips) {
+        checkSameVideoFormat(clips.front(), clip, "Interleave", env);
+        longest = std::max(longest, clip.frameCount);
+    }
+    ClipInfo result = clips.front();
+    result.frameCount = env.checkedCount(std::int64_t{longest} * std::int64_t(clips.size()), "Interleave: frame count");
+    setFrameRate(result, scaledFrameRate(clips.front(), clips.size(), 1, "Interleave", env));
+    return result;
+}
+
+// Played backwards. A field-based clip then starts on its last field, whose parity differs from the first
+// one's when the field count is even.
+Value reverse(const Args& args, Environment& env) {
+    ClipInfo result = args.clip(0);
+    requireVideo(result, "Reverse", env);
+    if (result.fieldBased && result.frameCount % 2 == 0)
+        result.topFieldFirst = !result.topFieldFirst;
+    return result;
+}
+
+// ---- Animate and ApplyRange ----
+
+// Numbers interpolate; anything else must be the same at both ends.
+bool sameInterpolationKind(const Value& a, const Value& b) {
+    if (a.isNumber() && b.isNumber())
+        return true;
+    if (a.type() != b.type())
+        return false;
+    if (a.isString())
+        return a.asString() == b.asString();
+    if (a.isClip())
+        return a.asClip() == b.asClip();
+    if (a.isBool())
+        return a.asBool() == b.asBool();
+    return true;
+}
+
+ClipInfo clipResult(const Value& value, const char* filter, Environment& env) {
+    if (!value.isClip())
+        env.fail(std::string(filter) + ": the filter must return a clip");
+    return value.asClip();
+}
+
+// Animate evaluates its filter with the start and the end arguments; the frames in between come from the
+// same filter with arguments in between, so the two ends must agree on what a frame is. The clip is that of
+// the start.
+ClipInfo animate(const Value* clip, const Args& args, std::size_t nameIndex, std::size_t listIndex, Environment& env) {
+    const std::string& filter = args[nameIndex].asString();
+    const Array& lists = args[listIndex].asArray();
+    if (lists.size() % 2 != 0)
+        env.fail("Animate: the start and end argument lists must have the same length");
+    const std::size_t half = lists.size() / 2;
+    std::vector<Value> startArgs;
+    std::vector<Value> endArgs;
+    if (clip) {
+        startArgs.push_back(*clip);
+        endArgs.push_back(*clip);
+    }
+    for (std::size_t i = 0; i < half; ++i) {
+        if (!sameInterpolationKind(lists[i], lists[half + i]))
+            env.fail("Animate: argument " + std::to_string(i + 1) +
+                     " differs in type, or is a string, bool or clip that is not the same at both ends");
+        startArgs.push_back(lists[i]);
+        endArgs.push_back(lists[half + i]);
+    }
+    const ClipInfo start = clipResult(env.invoke(filter, startArgs), "Animate", env);
+    const ClipInfo end = clipResult(env.invoke(filter, endArgs), "Animate", env);
+    if (start.width != end.width || start.height != end.height || start.pixelType != end.pixelType)
+        env.fail("Animate: the filter's frames at the start and at the end must have the same size and format");
+    return start;
+}
+
+Value animateClip(const Args& args, Environment& env) {
+    return animate(&args[0], args, 3, 4, env);
+}
+Value animateClipFunction(const Args& args, Environment& env) {
+    return animate(&args[0], args, 3, 5, env);
+}
+Value animateNoClip(const Args& args, Environment& env) {
+    return animate(nullptr, args, 2, 3, env);
+}
+Value animateNoClipFunction(const Args& args, Environment& env) {
+    return animate(nullptr, args, 2, 4, env);
+}
+
+// ApplyRange filters some frames and passes the others: the filtered frames must fit between them.
+Value applyRange(const Args& args, Environment& env) {
+    const ClipInfo& clip = args.clip(0);
+    std::vector<Value> callArgs{args[0]};
+    for (const Value& arg : args[4].asArray()) {
+        if (arg.isClip())
+            env.fail("ApplyRange: the filter's arguments cannot contain a clip");
+        callArgs.push_back(arg);
+    }
+    const ClipInfo filtered = clipResult(env.invoke(args[3].asString(), callArgs), "ApplyRange", env);
+    if (filtered.width != clip.width || filtered.height != clip.height || filtered.pixelType != clip.pixelType)
+        env.fail("ApplyRange: the filtered frames must have the same size and format as the clip's");
+    return clip;
+}
+
+#define FADE_OPTIONS "ci[color]i[fps]f[color_yuv]i[colors]a"
+
+const Builtin kRows[] = {
+    {"Trim", "cii[pad]b[cache]b", trimToLast},
+    {"Trim", "ci[end]i[pad]b[cache]b", trimToEnd},
+    {"Trim", "ci[length]i[pad]b[cache]b", trimLength},
+    {"AudioTrim", "cff[cache]b", audioTrimToEndTime},
+    {"AudioTrim", "cf[end]f[cache]b", audioTrimToEnd},
+    {"AudioTrim", "cf[length]f[cache]b", audioTrimLength},
+    {"UnalignedSplice", "cc+", unalignedSplice},
+    {"AlignedSplice", "cc+", alignedSplice},
+    {"Dissolve", "cc+i[fps]f", dissolve},
+    {"FadeIn", FADE_OPTIONS, fadeIn},
+    {"FadeOut", FADE_OPTIONS, fadeOut},
+    {"FadeIO", FADE_OPTIONS, fadeIO},
+    {"FadeIn0", FADE_OPTIONS, fadeIn0},
+    {"FadeOut0", FADE_OPTIONS, fadeOut0},
+    {"FadeIO0", FADE_OPTIONS, fadeIO0},
+    {"FadeIn2", FADE_OPTIONS, fadeIn2},
+    {"FadeOut2", FADE_OPTIONS, fadeOut2},
+    {"FadeIO2", FADE_OPTIONS, fadeIO2},
+    {"Loop", "c[times]i[start]i[end]i", loop},
+    {"SelectEven", "c", selectEven},
+    {"SelectOdd", "c", selectOdd},
+    {"SelectEvery", "cii*", selectEveryRow},
+    {"SelectRangeEvery", "c[every]i[length]i[offset]i[audio]b", selectRangeEvery},
+    {"DeleteFrame", "ci+", deleteFrame},
+    {"DuplicateFrame", "ci+", duplicateFrame},
+    {"FreezeFrame", "ciii", freezeFrame},
+    {"Interleave", "cc+", interleave},
+    {"Reverse", "c", reverse},
+    {"Animate", "ciisn.*", animateClipFunction},
+    {"Animate", "ciis.*", animateClip},
+    {"Animate", "iisn.*", animateNoClipFunction},
+    {"Animate", "iis.*", animateNoClip},
+    {"ApplyRange", "ciis.*", applyRange},
+};
+
+}  // namespace
+
+std::span<const Builtin> editFilters() {
+    return kRows;
+}
 
 }  // namespace avs

@@ -1,0 +1,63 @@
+// Checks and timing rules that filters of several families share.
+#pragma once
+
+#include "Builtin.h"
+#include "Rational.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace avs {
+
+/// env.fail where the compiler must see that nothing follows: it does not carry the [[noreturn]] of a virtual
+/// function over to its calls.
+[[noreturn]] inline void failWith(Environment& env, const std::string& message) {
+    env.fail(message);
+    std::abort();
+}
+
+/// Fails unless the clip has video, naming the filter.
+inline void requireVideo(const ClipInfo& clip, const char* filter, Environment& env) {
+    if (!clip.hasVideo())
+        env.fail(std::string(filter) + ": the clip has no video");
+}
+
+/// Fails unless the clip has audio, naming the filter.
+inline void requireAudio(const ClipInfo& clip, const char* filter, Environment& env) {
+    if (!clip.hasAudio())
+        env.fail(std::string(filter) + ": the clip has no audio");
+}
+
+/// The audio samples that play during the first `frames` frames of a clip at `rate` frames per second and
+/// `sampleRate` samples per second: frames * sampleRate / rate, rounded down, computed without overflow.
+std::int64_t samplesForFrames(std::int64_t frames, int sampleRate, const Rational& rate);
+
+/// The same at the clip's own frame rate and sample rate.
+inline std::int64_t samplesForFrames(std::int64_t frames, const ClipInfo& clip) {
+    return samplesForFrames(frames, clip.audioRate, Rational{clip.fpsNumerator, clip.fpsDenominator});
+}
+
+/// The clip's frame rate.
+inline Rational frameRate(const ClipInfo& clip) {
+    return Rational{clip.fpsNumerator, clip.fpsDenominator};
+}
+
+/// Sets the clip's frame rate.
+inline void setFrameRate(ClipInfo& clip, const Rational& rate) {
+    clip.fpsNumerator = rate.numerator;
+    clip.fpsDenominator = rate.denominator;
+}
+
+/// The clip's frame rate times multiplier / divisor, or a script error naming the filter when that rate
+/// cannot be held.
+Rational scaledFrameRate(const ClipInfo& clip, std::uint64_t multiplier, std::uint64_t divisor, const char* filter,
+                         Environment& env);
+
+/// The clip without its audio track.
+ClipInfo withoutAudio(ClipInfo clip);
+
+/// The clip without its video track.
+ClipInfo withoutVideo(ClipInfo clip);
+
+}  // namespace avs

@@ -38,6 +38,7 @@ ClipInfo soundOnly(int rate, std::int64_t samples) {
 }
 
 const Value none;  // an optional argument left out
+const Value huge = Value::makeInt(INT64_MAX, true);
 
 // What a row should give: the clip made with clip(...), or a script error whose message holds `refusal`.
 struct Expected {
@@ -114,6 +115,7 @@ TEST(GeometryFilters, CropCountsFromTheEdgesAndKeepsSubsampling) {
         {"Crop", {clip(640, 480, "YV411"), 2, 0, 320, 240}, refuses("left must be a multiple of 4")},
         {"Crop", {clip(10, 10, "YV12"), 0, 0, 0, 0}, makes(10, 10, "YV12")},
         {"Crop", {soundOnly(48000, 100), 0, 0, 0, 0}, refuses("no video")},
+        {"Crop", {yv12, huge, 0, Value::makeInt(INT64_MIN, true), 0}, refuses("out of range")},
         {"CropBottom", {yv12, 40}, makes(640, 440, "YV12")},
         {"CropBottom", {yv12, 480}, refuses("empty")},
         {"CropBottom", {yv12, -2}, refuses("enlarge")},
@@ -130,6 +132,8 @@ TEST(GeometryFilters, BordersGrowOrBlankTheFrame) {
         {"AddBorders", {rgb24, 2, 2, 2, 2, none, 0x808080}, refuses("color_yuv")},
         {"AddBorders", {yv12, 2, 2, 2, 2, none, none, "nearest"}, refuses("resampler")},
         {"AddBorders", {clip(2147483600, 1, "Y8"), 100, 0, 0, 0}, refuses("out of range")},
+        {"AddBorders", {grey, huge, 0, huge, 0}, refuses("out of range")},
+        {"LetterBox", {grey, huge, huge}, refuses("out of range")},
         {"LetterBox", {yv12, 40, 40}, makes(640, 480, "YV12")},
         {"LetterBox", {yv12, 240, 240}, refuses("whole frame")},
         {"LetterBox", {yv12, 0, 0, 320, 320}, refuses("whole frame")},
@@ -207,6 +211,7 @@ TEST(GeometryFilters, SkewRowsCutsTheRowsAgainAtTheNewWidth) {
         {"SkewRows", {yuy2, 1}, refuses("width must be a multiple of 2")},
         {"SkewRows", {yv12, 2}, refuses("interleaved")},
         {"SkewRows", {rgb24, -640}, refuses("no width")},
+        {"SkewRows", {rgb24, huge}, refuses("out of range")},
     });
 }
 

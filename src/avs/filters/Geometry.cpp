@@ -41,13 +41,16 @@ ClipInfo cropped(Environment& env, const char* filter, const ClipInfo& clip, std
 }
 
 Value crop(const Args& args, Environment& env) {
-    const ClipInfo& clip = videoArg(args, 0, env, "Crop");
-    return cropped(env, "Crop", clip, args[1].asInt(), args[2].asInt(), args[3].asInt(), args[4].asInt());
+    const char* filter = "Crop";
+    const ClipInfo& clip = videoArg(args, 0, env, filter);
+    return cropped(env, filter, clip, boundedInt(env, filter, args[1].asInt(), "left"),
+                   boundedInt(env, filter, args[2].asInt(), "top"), boundedInt(env, filter, args[3].asInt(), "width"),
+                   boundedInt(env, filter, args[4].asInt(), "height"));
 }
 
 Value cropBottom(const Args& args, Environment& env) {
     const ClipInfo& clip = videoArg(args, 0, env, "CropBottom");
-    const std::int64_t height = std::int64_t(clip.height) - args[1].asInt();
+    const std::int64_t height = clip.height - boundedInt(env, "CropBottom", args[1].asInt(), "count");
     // Spelled out here: a height of 0 would mean "up to the bottom edge" to the crop rules.
     if (height <= 0)
         env.fail("CropBottom: the crop leaves an empty frame (" + text(clip.width) + "x" + text(height) + ")");
@@ -68,10 +71,10 @@ Value addBorders(const Args& args, Environment& env) {
     const char* filter = "AddBorders";
     const ClipInfo& clip = videoArg(args, 0, env, filter);
     // Negative borders add nothing.
-    const std::int64_t left = std::max<std::int64_t>(0, args[1].asInt());
-    const std::int64_t top = std::max<std::int64_t>(0, args[2].asInt());
-    const std::int64_t right = std::max<std::int64_t>(0, args[3].asInt());
-    const std::int64_t bottom = std::max<std::int64_t>(0, args[4].asInt());
+    const std::int64_t left = std::max<std::int64_t>(0, boundedInt(env, filter, args[1].asInt(), "left"));
+    const std::int64_t top = std::max<std::int64_t>(0, boundedInt(env, filter, args[2].asInt(), "top"));
+    const std::int64_t right = std::max<std::int64_t>(0, boundedInt(env, filter, args[3].asInt(), "right"));
+    const std::int64_t bottom = std::max<std::int64_t>(0, boundedInt(env, filter, args[4].asInt(), "bottom"));
     requireWidthMultiple(env, filter, left, clip.pixelType, "left");
     requireWidthMultiple(env, filter, right, clip.pixelType, "right");
     requireHeightMultiple(env, filter, top, clip.pixelType, "top");
@@ -89,10 +92,10 @@ Value addBorders(const Args& args, Environment& env) {
 Value letterBox(const Args& args, Environment& env) {
     const char* filter = "LetterBox";
     const ClipInfo& clip = videoArg(args, 0, env, filter);
-    const std::int64_t top = args[1].asInt();
-    const std::int64_t bottom = args[2].asInt();
-    const std::int64_t left = args.intOr(3, 0);
-    const std::int64_t right = args.intOr(4, 0);
+    const std::int64_t top = boundedInt(env, filter, args[1].asInt(), "top");
+    const std::int64_t bottom = boundedInt(env, filter, args[2].asInt(), "bottom");
+    const std::int64_t left = boundedInt(env, filter, args.intOr(3, 0), "x1");
+    const std::int64_t right = boundedInt(env, filter, args.intOr(4, 0), "x2");
     if (top < 0 || bottom < 0 || left < 0 || right < 0)
         env.fail("LetterBox: the blanked rows and columns cannot be negative");
     if (top + bottom >= clip.height || left + right >= clip.width)
@@ -276,7 +279,7 @@ Value skewRows(const Args& args, Environment& env) {
     const bool interleaved = type.isPackedRgb() || type.isYuy2() || (type.isY() && type.bits == 8);
     if (!interleaved)
         env.fail("SkewRows: needs an interleaved format (RGB24/32/48/64, YUY2 or Y8), not " + type.name());
-    const std::int64_t width = std::int64_t(clip.width) + args[1].asInt();
+    const std::int64_t width = clip.width + boundedInt(env, filter, args[1].asInt(), "skew");
     if (width <= 0)
         env.fail("SkewRows: the skew leaves no width (" + text(width) + ")");
     const std::int64_t height = (std::int64_t(clip.height) * clip.width + width - 1) / width;
@@ -317,8 +320,12 @@ Value histogram(const Args& args, Environment& env) {
             // Sound alone plays at 25 frames a second.
             result.fpsNumerator = 25;
             result.fpsDenominator = 1;
-            result.frameCount = env.checkedCount((clip.audioSamples * 25 + clip.audioRate - 1) / clip.audioRate,
-                                                 "frame count");
+            const std::int64_t seconds = clip.audioSamples / clip.audioRate;
+            const std::int64_t rest = clip.audioSamples % clip.audioRate;
+            if (seconds > INT32_MAX)
+                env.fail("Histogram: frame count out of range");
+            result.frameCount =
+                env.checkedCount(seconds * 25 + (rest * 25 + clip.audioRate - 1) / clip.audioRate, "frame count");
         }
         result.width = result.height = 512;
         result.pixelType = sameName(mode, "stereo") ? planarYuv(false, 8, 1, 1) : greyOf(8);

@@ -21,6 +21,12 @@ const ClipInfo& videoArg(const Args& args, std::size_t index, Environment& env, 
     return clip;
 }
 
+std::int64_t boundedInt(Environment& env, const char* filter, std::int64_t value, const char* what) {
+    if (value < -INT32_MAX || value > INT32_MAX)
+        env.fail(std::string(filter) + ": " + what + " out of range: " + std::to_string(value));
+    return value;
+}
+
 PixelType pixelTypeNamed(Environment& env, const char* filter, std::string_view name) {
     const auto type = PixelType::fromName(name);
     if (!type)

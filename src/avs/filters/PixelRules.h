@@ -19,6 +19,10 @@ bool isOneOf(std::string_view value, std::initializer_list<std::string_view> nam
 /// The clip argument at `index`, which must have video.
 const ClipInfo& videoArg(const Args& args, std::size_t index, Environment& env, const char* filter);
 
+/// An int argument that counts pixels or lines: it must lie within +-(2^31 - 1), so that sums of a few of
+/// them cannot overflow.
+std::int64_t boundedInt(Environment& env, const char* filter, std::int64_t value, const char* what);
+
 /// A pixel type spelled by a script, or a script error naming the filter.
 PixelType pixelTypeNamed(Environment& env, const char* filter, std::string_view name);
 

@@ -2,6 +2,9 @@
 // gives a call and the value it must give, type included (int or long, float or double).
 #include "CallBuiltin.h"
 #include "Families.h"
+#if __has_include("Engine.h")
+#include "Engine.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,7 @@ Value longInt(std::int64_t v) { return Value::makeInt(v, true); }
 Value single(double v) { return Value::makeFloat(v, false); }
 Value list(Array items) { return Value(std::move(items)); }
 
+/// A call and the value it must give.
 struct Case {
     const char* name;
     std::vector<Value> args;
@@ -160,6 +164,7 @@ void expectCases(std::span<const avs::Builtin> family, const std::vector<Case>& 
     }
 }
 
+/// A call that must fail, and what its message must mention.
 struct ErrorCase {
     const char* name;
     std::vector<Value> args;
@@ -339,6 +344,7 @@ TEST(NumericFunctions, RejectWhatHasNoAnswer) {
 }
 
 TEST(NumericFunctions, RandStaysInItsRange) {
+    /// A Rand call and the inclusive range of its answers.
     struct Range {
         Value max;
         Value scale;
@@ -413,6 +419,7 @@ TEST(StringFunctions, TakeStringsApartAndTogether) {
 }
 
 TEST(StringFunctions, CompareByTheFirstDifference) {
+    /// Two strings and the sign their comparison must have.
     struct Comparison {
         const char* name;
         const char* a;
@@ -451,7 +458,7 @@ TEST(StringFunctions, FormatFillsPlaceholdersByOrderIndexAndName) {
     });
 }
 
-// An engine with one script variable, for Format's lookups.
+/// An engine with one script variable, for Format's lookups.
 class OneVariableEnvironment : public testing_support::FakeEnvironment {
 public:
     Value invoke(std::string_view name, std::vector<Value> args,
@@ -589,6 +596,7 @@ TEST(ConversionFunctions, NumbersUseAPointWhateverTheLocale) {
 TEST(ConversionFunctions, TypeTestsTellEveryType) {
     // Columns: bool, int, long, float, double, string, clip, array, void.
     const Value values[] = {true, 1, longInt(1), single(1), 1.0, "1", ClipInfo{}, list({}), kVoid};
+    /// A type test and its answer for each column of values.
     struct Test {
         const char* name;
         const char* answers;
@@ -688,6 +696,7 @@ TEST(ClipPropertyFunctions, FormatTestsMatchThePixelType) {
                                   "IsPlanarRGB", "IsPlanarRGBA", "IsYUV", "IsYUVA", "IsY",    "IsY8",
                                   "IsYUY2", "IsYV12",  "Is420",   "IsYV16",  "Is422",         "IsYV24",
                                   "Is444",  "IsYV411", "IsPlanar", "IsInterleaved", "HasAlpha"};
+    /// A pixel type, the format tests that hold for it, and its component figures.
     struct Format {
         const char* pixelType;
         std::set<std::string> trueTests;
@@ -830,6 +839,51 @@ TEST(EnvironmentFunctions, SettingsAreAcceptedAndChangeNothing) {
         {"Prefetch", {clip, -1, kVoid}, "negative"},
     });
 }
+
+// --- Through script text ----------------------------------------------------------------------------------------
+#if __has_include("Engine.h")
+
+/// A script and the value it must end with.
+struct ScriptCase {
+    const char* script;
+    Value expected;
+};
+
+TEST(FunctionsInScripts, BindAndAnswerAsScriptsCallThem) {
+    avs::MemoryScriptFiles files;
+    avs::Engine::Options options;
+    options.files = &files;
+    avs::Engine engine(options);
+    const ScriptCase cases[] = {
+        {"Max(5, 3.0, 2)", 5.0},
+        {"ContinuedNumerator(PI(), limit=5000)", 355},
+        {"ContinuedDenominator(355, 113, limit=50)", 7},
+        {"Spline(5, 0, 0, 10, 10, 20, 0, false)", single(5)},
+        {"Spline(5, 0, 0, 10, 10, 20, 0)", single(6.875)},
+        {"max_pixel_value = 255\nFormat(\"max={max_pixel_value}!\")", "max=255!"},
+        {"Format(\"maximum={max}\", [\"max\", 255])", "maximum=255"},
+        {"Floor(Value(\"-2.5\"))", -3},
+        {"x = Floatf(2)\nIsFloatfStrict(x) && !IsFloatfStrict(x * 1.0)", true},
+        {"String(BitRShiftL(-42, 1))", "2147483627"},
+        {"Version(pixel_type=\"YV12\").IsYV12", true},
+        {"Version.FrameRate", 24.0},
+        {"SetFilterMTMode(\"DEFAULT_MT_MODE\", MT_MULTI_INSTANCE)\nLoadPlugin(\"a.dll\", \"b.dll\")\nVersion.Width",
+         480},
+        {"FindStr(LCase(VersionString), \"avisynth+\") > 0 && IsVersionOrGreater(3, 7)", true},
+    };
+    for (const ScriptCase& c : cases) {
+        const avs::Evaluation result = engine.evaluate(c.script, "/scripts/functions.avs");
+        ASSERT_TRUE(result.ok()) << c.script << ": " << result.error.describe();
+        EXPECT_TRUE(same(*result.value, c.expected))
+            << c.script << ": got " << describe(*result.value) << ", want " << describe(c.expected);
+    }
+    const avs::Evaluation failed = engine.evaluate("a = 1\nChr(300)", "/scripts/functions.avs");
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error.place.line, 2);
+    EXPECT_NE(failed.error.message.find("0 to 255"), std::string::npos) << failed.error.message;
+}
+
+#endif
 
 // Every row's parameters must be written in the row notation.
 TEST(FunctionTables, RowsAreWellFormed) {

@@ -168,6 +168,7 @@ int bitPosition(const Value& value, const char* what, Environment& env) {
     return static_cast<int>(position);
 }
 
+/// The operations of two operands.
 enum class BitOp { And, Or, Xor, ShiftLeft, ShiftRightSigned, ShiftRightUnsigned, RotateLeft, RotateRight };
 
 template <typename U, BitOp kOp>
@@ -203,6 +204,7 @@ Value bitNot(const Args& args, Environment&) {
     return bitsResult<U>(U(~operandBits<U>(args[0])));
 }
 
+/// What BitSet, BitClear and BitChange do to their bit.
 enum class BitChange { Set, Clear, Flip };
 
 template <typename U, BitChange kChange>
@@ -266,6 +268,7 @@ Value randomNumber(const Args& args, Environment& env) {
 
 // --- Spline -----------------------------------------------------------------------------------------------
 
+/// A control point of a spline.
 struct Point {
     double x;
     double y;
@@ -330,6 +333,7 @@ Value spline(const Args& args, Environment& env) {
 // The last convergent of the continued fraction whose denominator stays within `limit`: the closest fraction
 // with a denominator that small, off by less than 1/limit.
 
+/// A fraction, its sign on the numerator.
 struct Fraction {
     std::int64_t numerator;
     std::int64_t denominator;

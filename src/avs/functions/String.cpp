@@ -152,6 +152,15 @@ Value character(const Args& args, Environment& env) {
     return std::string{char(0xC0 | (code >> 6)), char(0x80 | (code & 0x3F))};
 }
 
+// How many continuation bytes follow a UTF-8 lead byte; 0 for a byte that leads no sequence.
+int continuationBytes(unsigned char lead) {
+    if (lead >= 0xC2 && lead < 0xE0)
+        return 1;
+    if (lead >= 0xE0 && lead < 0xF0)
+        return 2;
+    return lead >= 0xF0 && lead < 0xF5 ? 3 : 0;
+}
+
 // The code of the first character: a well-formed UTF-8 sequence gives its code point, any other byte its value;
 // "" gives 0.
 Value ordinal(const Args& args, Environment&) {
@@ -159,7 +168,7 @@ Value ordinal(const Args& args, Environment&) {
     if (s.empty())
         return 0;
     const unsigned char lead = (unsigned char)s[0];
-    const int extra = lead >= 0xC2 && lead < 0xE0 ? 1 : lead >= 0xE0 && lead < 0xF0 ? 2 : lead >= 0xF0 && lead < 0xF5 ? 3 : 0;
+    const int extra = continuationBytes(lead);
     if (extra == 0 || s.size() <= std::size_t(extra))
         return int(lead);
     int code = lead & (0x3F >> extra);

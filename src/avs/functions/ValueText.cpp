@@ -10,6 +10,7 @@ namespace {
 // The widest width and precision a pattern may ask for: enough for any real use, small enough to stay cheap.
 constexpr int kMaxFieldSize = 1000;
 
+/// One %...f conversion of a pattern: its flags, width, precision and kind.
 struct Conversion {
     bool leftAlign = false;
     bool plusSign = false;

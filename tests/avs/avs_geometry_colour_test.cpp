@@ -468,7 +468,6 @@ TEST(PassThroughFilters, AdjustmentsKeepTheClipButCheckTheirArguments) {
         {"TemporalSoften", {rgb24, 2, 3, 3}, refuses("RGB24")},
         {"SpatialSoften", {yv12, 2, 3, 6}, refuses("YUY2")},
         {"FixLuminance", {yuy2, 100, 4}, makes(640, 480, "YUY2")},
-        {"PeculiarBlend", {yv12, 10}, refuses("YUY2")},
     });
 }
 
@@ -565,51 +564,6 @@ TEST(PassThroughFilters, FileWritersNeverWrite) {
         {"Compare", {yv12, yv12, "", name}, makes(640, 480, "YV12")},
     });
     EXPECT_FALSE(std::filesystem::exists(path));
-}
-
-// Runs the named filter through this family's own rows, as a script call would.
-class FilterRunner : public testing_support::FakeEnvironment {
-public:
-    Value invoke(std::string_view name, std::vector<Value> args,
-                 std::vector<std::pair<std::string, Value>>) override {
-        for (auto family : {avs::geometryFilters(), avs::colourFilters(), avs::passThroughFilters()}) {
-            for (const avs::Builtin& row : family) {
-                if (testing_support::sameName(row.name, name))
-                    return row.function(avs::Args(std::move(args)), *this);
-            }
-        }
-        fail("no filter " + std::string(name));
-        return Value();
-    }
-};
-
-TEST(PassThroughFilters, ApplyRangeAndAnimateNeedFramesThatFitTheClip) {
-    struct RangeCase {
-        const char* name;
-        std::string filter;
-        Array arguments;
-        Expected expected;
-    };
-    const std::vector<RangeCase> cases = {
-        {"ApplyRange", "Blur", {1.0}, makes(640, 480, "YV12")},
-        {"ApplyRange", "Crop", {0, 0, -8, 0}, refuses("do not match")},
-        {"ApplyRange", "Blur", {5.0}, refuses("between")},
-        {"Animate", "BilinearResize", {320, 240, 320, 240}, makes(320, 240, "YV12")},
-        {"Animate", "BilinearResize", {320, 240, 160, 120}, refuses("do not match")},
-        {"Animate", "Blur", {0.5, 1.0, 1.5}, refuses("equal numbers")},
-    };
-    for (const RangeCase& range : cases) {
-        SCOPED_TRACE(std::string(range.name) + " " + range.filter);
-        FilterRunner env;
-        const Case call{range.name, {yv12, 0, 10, range.filter, range.arguments}, range.expected};
-        try {
-            const Value result = callRow(env, avs::passThroughFilters(), call);
-            EXPECT_EQ(result.asClip().serialize(), range.expected.serialized);
-        } catch (const avs::ScriptException& error) {
-            ASSERT_FALSE(range.expected.refusal.empty()) << error.what();
-            EXPECT_NE(std::string(error.what()).find(range.expected.refusal), std::string::npos) << error.what();
-        }
-    }
 }
 
 }  // namespace

@@ -387,7 +387,6 @@ Value compare(const Args& args, Environment& env) {
 Value echo(const Args& args, Environment&) { return args.clip(0); }
 
 Value fixLuminance(const Args& args, Environment& env) { return yuy2Clip(args, env, "FixLuminance"); }
-Value peculiarBlend(const Args& args, Environment& env) { return yuy2Clip(args, env, "PeculiarBlend"); }
 Value spatialSoften(const Args& args, Environment& env) { return yuy2Clip(args, env, "SpatialSoften"); }
 
 Value temporalSoften(const Args& args, Environment& env) {
@@ -502,53 +501,6 @@ Value preroll(const Args& args, Environment& env) {
     return args.clip(0);
 }
 
-// ---------------------------------------------------------------------------------------------------------
-// Animate and ApplyRange run the named filter with the given arguments: the range only chooses which frames
-// it touches, so the filtered clip must fit between the untouched ones.
-
-ClipInfo filtered(Environment& env, const char* filter, const ClipInfo& clip, const std::string& name,
-                  const Array& arguments, std::size_t from, std::size_t count) {
-    std::vector<Value> call{Value(clip)};
-    call.insert(call.end(), arguments.begin() + std::ptrdiff_t(from), arguments.begin() + std::ptrdiff_t(from + count));
-    const Value result = env.invoke(name, std::move(call));
-    if (!result.isClip())
-        env.fail(std::string(filter) + ": " + name + " did not return a clip");
-    return result.asClip();
-}
-
-void requireSameFrames(Environment& env, const char* filter, const ClipInfo& a, const ClipInfo& b) {
-    if (a.width != b.width || a.height != b.height || a.pixelType != b.pixelType)
-        env.fail(std::string(filter) + ": the filtered frames (" + text(b.width) + "x" + text(b.height) + " " +
-                 b.pixelType.name() + ") do not match the clip's (" + text(a.width) + "x" + text(a.height) + " " +
-                 a.pixelType.name() + ")");
-}
-
-// ApplyRange(clip, start_frame, end_frame, filtername, args...)
-Value applyRange(const Args& args, Environment& env) {
-    const ClipInfo& clip = args.clip(0);
-    const Array& arguments = args[4].asArray();
-    const ClipInfo result = filtered(env, "ApplyRange", clip, args[3].asString(), arguments, 0, arguments.size());
-    if (clip.hasVideo())
-        requireSameFrames(env, "ApplyRange", clip, result);
-    return clip;
-}
-
-// Animate(clip, start_frame, end_frame, filtername, [user_fn,] start_args..., end_args...): the arguments
-// split in two equal halves, and both ends must give frames of one size and format.
-Value animate(const Args& args, Environment& env) {
-    const ClipInfo& clip = args.clip(0);
-    const Array& arguments = args[4].asArray();
-    const std::size_t skip = !arguments.empty() && arguments.front().isFunction() ? 1 : 0;
-    const std::size_t count = arguments.size() - skip;
-    if (count % 2 != 0)
-        env.fail("Animate: the start and end arguments must come in equal numbers");
-    const std::string name = args[3].asString();
-    const ClipInfo start = filtered(env, "Animate", clip, name, arguments, skip, count / 2);
-    const ClipInfo end = filtered(env, "Animate", clip, name, arguments, skip + count / 2, count / 2);
-    requireSameFrames(env, "Animate", start, end);
-    return start;
-}
-
 #define TEXT_STYLE "[font]s[size]f[text_color]i[halo_color]i[font_width]f[font_angle]f[bold]b[italic]b[noaa]b"
 #define SUBTITLE_PARAMS                                                                                          \
     "cs[x]f[y]f[first_frame]i[last_frame]i[font]s[size]f[text_color]i[halo_color]i[align]i[spc]i[lsp]i"        \
@@ -607,7 +559,6 @@ const Builtin kRows[] = {
     {"Compare", "cc[channels]s[logfile]s[show_graph]b[gdi]b", compare},
     {"Echo", "cc+", echo},
     {"FixLuminance", "cii", fixLuminance},
-    {"PeculiarBlend", "ci", peculiarBlend},
     {"SpatialSoften", "ciii", spatialSoften},
     {"TemporalSoften", "ciiii[scenechange]i[mode]i", temporalSoften},
     {"ConditionalFilter", "cccsss[show]b[local]b", conditionalFilterWithOperator},
@@ -640,8 +591,6 @@ const Builtin kRows[] = {
     {"SetFilterProp", "ss.s.[mode]i", setFilterPropWhen},
     {"SetFilterPropPassthrough", "s", setFilterPropPassthrough},
     {"Preroll", "c[video]i[audio]f", preroll},
-    {"ApplyRange", "ciis.*", applyRange},
-    {"Animate", "ciis.*", animate},
 };
 
 #undef TEXT_STYLE

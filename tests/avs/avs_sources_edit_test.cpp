@@ -1,6 +1,7 @@
 // The source, edit, frame rate, field and audio filters, row by row: what each makes of its arguments and
 // input clips, and what it refuses.
 #include "CallBuiltin.h"
+#include "Engine.h"
 #include "Families.h"
 #include "filters/Rational.h"
 
@@ -732,6 +733,70 @@ TEST(AudioFilters, ChannelMasks) {
             EXPECT_TRUE(actual.starts_with(row.mask)) << row.mask << " / " << actual;
         else
             EXPECT_EQ(actual, row.mask);
+    }
+}
+
+// ---- Through scripts ----
+
+// The rows as scripts reach them: overloads, named and implicit arguments, `last`, operators.
+TEST(FiltersInScripts, ScriptsReachTheRightRows) {
+    const std::map<std::string, ClipInfo> files = {
+        {"/s/a.avi", withAudio(video(640, 480, "YUY2", 10, 25), 48000, 2, SampleType::Int16, 19200)},
+        {"/s/b.avi", withAudio(video(640, 480, "YUY2", 5, 25), 48000, 2, SampleType::Int16, 9600)},
+    };
+    avs::MemoryScriptFiles scripts;
+    avs::Engine::Options options;
+    options.files = &scripts;
+    options.openVideo = [&](const std::string& path, std::string* error) -> std::optional<ClipInfo> {
+        const auto file = files.find(path);
+        if (file != files.end())
+            return file->second;
+        *error = "cannot open " + path;
+        return std::nullopt;
+    };
+    avs::Engine engine(std::move(options));
+    struct Row {
+        const char* script;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"BlankClip()", "640x480 RGB32 240f 24/1 frame-based bff | 44100Hz 1ch int16 441000s"},
+        {"BlankClip(length=3000, width=720, height=576, fps=25, channels=2, color=$000000)",
+         "720x576 RGB32 3000f 25/1 frame-based bff | 44100Hz 2ch int16 5292000s"},
+        {"BlankClip(pixel_type=\"YUV420P8\", colors=[255, 128, 128], stereo=true)",
+         "640x480 YV12 240f 24/1 frame-based bff | 44100Hz 2ch int16 441000s"},
+        {"BlankClip(fps=30000, fps_denominator=1001).Trim(3, end=7)",
+         "640x480 RGB32 5f 30000/1001 frame-based bff | 44100Hz 1ch int16 7357s"},
+        {"BlankClip().Trim(3, length=5)", "640x480 RGB32 5f 24/1 frame-based bff | 44100Hz 1ch int16 9188s"},
+        {"AviSource(\"a.avi\", \"b.avi\", audio=false)", "640x480 YUY2 15f 25/1 frame-based bff | no audio"},
+        {"AviSource(\"a.avi\") ++ AviSource(\"b.avi\")",
+         "640x480 YUY2 15f 25/1 frame-based bff | 48000Hz 2ch int16 28800s"},
+        {"AviSource(\"a.avi\") + BlankClip()", "error: Splice: video formats don't match"},
+        {"ColorBars()\nTrim(0, 299)\nA = Tone().AudioTrim(0, -9.0)\n"
+         "AudioDub(last, A)\nAssumeFPS(24, sync_audio=true)",
+         "640x480 RGB32 300f 24/1 frame-based bff | 38438Hz 2ch float 432000s"},
+        {"BlankClip().AssumeFPS(\"ntsc_film\")", "640x480 RGB32 240f 24000/1001 frame-based bff | 44100Hz 1ch int16 441000s"},
+        {"BlankClip().AssumeFPS(25, 1, true)", "640x480 RGB32 240f 25/1 frame-based bff | 45938Hz 1ch int16 441000s"},
+        {"BlankClip().ChangeFPS(29.97)", "640x480 RGB32 300f 2997/100 frame-based bff | 44100Hz 1ch int16 441000s"},
+        {"BlankClip(pixel_type=\"YV12\").AssumeTFF().SeparateFields().SelectEvery(4, 0, 3).Weave()",
+         "640x480 YV12 120f 12/1 frame-based tff | 44100Hz 1ch int16 441000s"},
+        {"SelectEvery(BlankClip(length=100), 10, 3, 6, 7)",
+         "640x480 RGB32 30f 36/5 frame-based bff | 44100Hz 1ch int16 183750s"},
+        {"BlankClip(length=10).SelectEvery(0)", "error: SelectEvery: step_size must be greater than zero"},
+        {"Animate(BlankClip(width=320, height=240), 0, 10, \"Crop\", 0, 0, 64, 32, 10, 0, 64, 32)",
+         "64x32 RGB32 240f 24/1 frame-based bff | 44100Hz 1ch int16 441000s"},
+        {"ApplyRange(BlankClip(), 0, 10, \"Crop\", 0, 0, 64, 32)", "error: ApplyRange: the filtered frames"},
+        {"Tone(channels=1).TimeStretch(tempo=200)", "no video | 48000Hz 1ch float 240000s"},
+        {"Tone().TimeStretch(tempo_n=1, tempo_d=2)", "no video | 48000Hz 2ch float 960000s"},
+        {"DirectShowSource(\"movie.mkv\", fps=25)", "error: DirectShowSource: this source is not available yet"},
+    };
+    for (const Row& row : rows) {
+        const avs::ClipEvaluation result = engine.evaluateClip(row.script, "/s/test.avs");
+        const std::string actual = result.ok() ? result.clip->serialize() : "error: " + result.error.message;
+        if (row.expected.starts_with("error: "))
+            EXPECT_TRUE(actual.starts_with(row.expected)) << row.script << "\n  got " << actual;
+        else
+            EXPECT_EQ(actual, row.expected) << row.script;
     }
 }
 

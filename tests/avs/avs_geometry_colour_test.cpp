@@ -4,6 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#if __has_include("Engine.h")
+#include "Engine.h"
+#endif
+#if __has_include("Signature.h")
+#include "Signature.h"
+#endif
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -382,26 +389,23 @@ TEST(ColourFilters, CombinePlanesBuildsOneFrameFromFittingPlanes) {
     const ClipInfo full = clip(640, 480, "Y8");
     const ClipInfo quarter = clip(320, 240, "Y8");
     const ClipInfo yv24 = clip(640, 480, "YV24");
+    const char* one = "c[planes]s[source_planes]s[pixel_type]s[sample_clip]c";
     expectCases(avs::colourFilters(), {
-        {"CombinePlanes", {yv24, "RGB", "YUV", "RGBP8"}, makes(640, 480, "RGBP"), "c[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
-        {"CombinePlanes", {yv12, "Y", "U", "Y8"}, makes(320, 240, "Y8"), "c[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
-        {"CombinePlanes", {rgb24}, makes(640, 480, "RGBP"), "c[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
+        {"CombinePlanes", {yv24, "RGB", "YUV", "RGBP8"}, makes(640, 480, "RGBP"), one},
+        {"CombinePlanes", {yv12, "Y", "U", "Y8"}, makes(320, 240, "Y8"), one},
+        {"CombinePlanes", {rgb24}, makes(640, 480, "RGBP"), one},
         {"CombinePlanes", {full, full, full, "YUV", "YYY", "YV24"}, makes(640, 480, "YV24"),
          "ccc[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
         {"CombinePlanes", {full, quarter, quarter, "YUV", "YYY", none, yv12}, makes(640, 480, "YV12"),
          "ccc[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
         {"CombinePlanes", {full, full, full, "YUV", "YYY", "YV12"}, refuses("sizes"),
          "ccc[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
-        {"CombinePlanes", {yv12, "RGB", "YUV", "RGBP8"}, refuses("sizes"),
-         "c[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
+        {"CombinePlanes", {yv12, "RGB", "YUV", "RGBP8"}, refuses("sizes"), one},
         {"CombinePlanes", {full, clip(640, 480, "Y10"), "YU", "YY", "YV24"}, refuses("10-bit"),
          "cc[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
-        {"CombinePlanes", {yv12, "YUVX"}, refuses("has no X plane"),
-         "c[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
-        {"CombinePlanes", {grey, "YUV", "YUV", "YV24"}, refuses("has no U plane"),
-         "c[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
-        {"CombinePlanes", {yv12, "Y", "U", "YUY2"}, refuses("planar"),
-         "c[planes]s[source_planes]s[pixel_type]s[sample_clip]c"},
+        {"CombinePlanes", {yv12, "YUVX"}, refuses("has no X plane"), one},
+        {"CombinePlanes", {grey, "YUV", "YUV", "YV24"}, refuses("has no U plane"), one},
+        {"CombinePlanes", {yv12, "Y", "U", "YUY2"}, refuses("planar"), one},
     });
 }
 
@@ -565,5 +569,58 @@ TEST(PassThroughFilters, FileWritersNeverWrite) {
     });
     EXPECT_FALSE(std::filesystem::exists(path));
 }
+
+#if __has_include("Signature.h")
+// Every row's parameters are written in the notation the engine reads.
+TEST(GeometryColourTables, RowsAreWellFormed) {
+    for (auto family : {avs::geometryFilters(), avs::colourFilters(), avs::passThroughFilters()}) {
+        for (const avs::Builtin& row : family)
+            EXPECT_TRUE(avs::Signature::parse(row.parameters).has_value()) << row.name << " " << row.parameters;
+    }
+}
+#endif
+
+#if __has_include("Engine.h")
+// Scripts reach the right rows: overloads, named arguments, `last`, and chains of filters.
+TEST(GeometryColourInScripts, ScriptsReachTheRows) {
+    avs::MemoryScriptFiles files;
+    avs::Engine::Options options;
+    options.files = &files;
+    avs::Engine engine(std::move(options));
+    const std::string sound = " | 44100Hz 1ch int16 441000s";
+    struct Row {
+        const char* script;
+        std::string expected;  // serialize(), or "error: " and the start of the message
+    };
+    const Row rows[] = {
+        {"BlankClip(pixel_type=\"YV12\").Crop(8, 16, -8, -16)", "624x448 YV12 240f 24/1 frame-based bff" + sound},
+        {"BlankClip()\nBilinearResize(320, 240, src_left=8, src_width=-8)",
+         "320x240 RGB32 240f 24/1 frame-based bff" + sound},
+        {"c = BlankClip(width=320, height=240, pixel_type=\"YV12\")\nStackHorizontal(c, c, c.Blur(1.0, 0.5))",
+         "960x240 YV12 240f 24/1 frame-based bff" + sound},
+        {"BlankClip(pixel_type=\"YUV420P16\").ConvertToStacked().ConvertFromStacked(bits=10)",
+         "640x480 YUV420P10 240f 24/1 frame-based bff" + sound},
+        {"BlankClip(pixel_type=\"YV12\").Overlay(BlankClip(width=100, height=100), x=10, output=\"YUV444P16\")",
+         "640x480 YUV444P16 240f 24/1 frame-based bff" + sound},
+        {"BlankClip().ColorKeyMask($FF0000, 20).ShowAlpha(\"y\")", "640x480 Y8 240f 24/1 frame-based bff" + sound},
+        {"u = BlankClip(width=320, height=240, pixel_type=\"Y8\")\nYToUV(u, u, BlankClip(pixel_type=\"Y8\"))",
+         "640x480 YV12 240f 24/1 frame-based bff" + sound},
+        {"BlankClip(pixel_type=\"YV12\").Histogram(\"color2\").TurnLeft()",
+         "480x896 YV12 240f 24/1 frame-based bff" + sound},
+        {"BlankClip(pixel_type=\"YV12\").Crop(3, 0, 320, 240)", "error: Crop: left must be a multiple of 2"},
+        {"BlankClip(pixel_type=\"YV12\").ConvertBits(10).ConvertToRGB()", "error: ConvertToRGB: packed RGB"},
+        {"BlankClip(pixel_type=\"YV12\")\nExpr(last, \"x\", format=\"YV24\")", "error: Expr: format YV24"},
+        {"BlankClip().Subtitle(\"hello\", align=0)", "error: Subtitle: align"},
+    };
+    for (const Row& row : rows) {
+        const avs::ClipEvaluation result = engine.evaluateClip(row.script, "/scripts/geometry.avs");
+        const std::string actual = result.ok() ? result.clip->serialize() : "error: " + result.error.message;
+        if (row.expected.starts_with("error: "))
+            EXPECT_TRUE(actual.starts_with(row.expected)) << row.script << "\n  got " << actual;
+        else
+            EXPECT_EQ(actual, row.expected) << row.script;
+    }
+}
+#endif
 
 }  // namespace

@@ -1,0 +1,44 @@
+// Reads a list of file names, one per line, from a file descriptor.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+/// Splits what a descriptor gives into lines, reading it in large blocks so that a list of thousands of names
+/// costs a handful of reads. A line is a file name, so it may not hold a NUL byte and is at most
+/// kMaxLineLength bytes long: a longer line or a NUL shows that the input is no list of names, and reading
+/// stops there with a problem, so a stream without line ends never fills memory.
+class LineReader {
+public:
+    static constexpr std::size_t kMaxLineLength = 4096;  // the longest path the system opens
+
+    /// Reads `fd`, which stays open: closing it is the caller's business.
+    explicit LineReader(int fd);
+
+    enum class Result { Line, End, Problem };
+
+    /// The next line without its newline, exactly as it is otherwise (a carriage return stays). The last line
+    /// need not end in a newline. After End or Problem, every call gives the same again.
+    Result next(std::string* line);
+
+    /// What was wrong, once next() has given Problem: "line 3 holds a NUL byte", say.
+    const std::string& problem() const { return problem_; }
+
+private:
+    Result stop(std::string problem);
+    bool fill();
+
+    int fd_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool atEnd_ = false;
+    Result stopped_ = Result::Line;  // Line while reading goes on
+    std::size_t lineNumber_ = 0;
+    std::string problem_;
+};
+
+}  // namespace cli

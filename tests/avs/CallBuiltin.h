@@ -15,18 +15,21 @@ namespace testing_support {
 /// An engine that offers nothing but failure: a built-in that needs more fails the test clearly.
 class FakeEnvironment : public avs::Environment {
 public:
-    [[noreturn]] void fail(const std::string& message) override {
-        throw avs::ScriptException(avs::ScriptError{message, {}});
-    }
+    [[noreturn]] void fail(const std::string& message) override { raise(message); }
     avs::Value invoke(std::string_view name, std::vector<avs::Value>,
                       std::vector<std::pair<std::string, avs::Value>>) override {
-        fail("calling " + std::string(name) + " is not available in this test");
+        raise("calling " + std::string(name) + " is not available in this test");
     }
     avs::Value invokeFunction(const avs::Value&, std::vector<avs::Value>) override {
-        fail("function values are not available in this test");
+        raise("function values are not available in this test");
     }
     std::string resolvePath(std::string_view path) override { return std::string(path); }
-    avs::ClipInfo openVideoFile(const std::string& path) override { fail("cannot open " + path + " in this test"); }
+    avs::ClipInfo openVideoFile(const std::string& path) override { raise("cannot open " + path + " in this test"); }
+
+private:
+    [[noreturn]] static void raise(const std::string& message) {
+        throw avs::ScriptException(avs::ScriptError{message, {}});
+    }
 };
 
 inline bool sameName(std::string_view a, std::string_view b) {

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
+#include <random>
 #include <optional>
 #include <string>
 #include <vector>
@@ -775,7 +777,8 @@ TEST(FiltersInScripts, ScriptsReachTheRightRows) {
         {"ColorBars()\nTrim(0, 299)\nA = Tone().AudioTrim(0, -9.0)\n"
          "AudioDub(last, A)\nAssumeFPS(24, sync_audio=true)",
          "640x480 RGB32 300f 24/1 frame-based bff | 38438Hz 2ch float 432000s"},
-        {"BlankClip().AssumeFPS(\"ntsc_film\")", "640x480 RGB32 240f 24000/1001 frame-based bff | 44100Hz 1ch int16 441000s"},
+        {"BlankClip().AssumeFPS(\"ntsc_film\")",
+         "640x480 RGB32 240f 24000/1001 frame-based bff | 44100Hz 1ch int16 441000s"},
         {"BlankClip().AssumeFPS(25, 1, true)", "640x480 RGB32 240f 25/1 frame-based bff | 45938Hz 1ch int16 441000s"},
         {"BlankClip().ChangeFPS(29.97)", "640x480 RGB32 300f 2997/100 frame-based bff | 44100Hz 1ch int16 441000s"},
         {"BlankClip(pixel_type=\"YV12\").AssumeTFF().SeparateFields().SelectEvery(4, 0, 3).Weave()",
@@ -797,6 +800,93 @@ TEST(FiltersInScripts, ScriptsReachTheRightRows) {
             EXPECT_TRUE(actual.starts_with(row.expected)) << row.script << "\n  got " << actual;
         else
             EXPECT_EQ(actual, row.expected) << row.script;
+    }
+}
+
+// ---- Hostile arguments ----
+
+/// One parameter of a row's notation: its type letter, whether it is optional and whether it repeats.
+struct Parameter {
+    char type;
+    bool optional;
+    bool repeats;
+    bool atLeastOne;
+};
+
+std::vector<Parameter> parameters(std::string_view notation) {
+    std::vector<Parameter> result;
+    for (std::size_t i = 0; i < notation.size(); ++i) {
+        bool optional = false;
+        if (notation[i] == '[') {
+            i = notation.find(']', i) + 1;
+            optional = true;
+        }
+        const char type = notation[i];
+        const char mark = i + 1 < notation.size() ? notation[i + 1] : '\0';
+        const bool repeats = mark == '*' || mark == '+';
+        if (repeats)
+            ++i;
+        result.push_back({type, optional, repeats, mark == '+'});
+    }
+    return result;
+}
+
+// Every row of these families, called many times with extreme, empty and odd values of the right types,
+// either makes a sane clip or fails with a script error: never another exception, never a wrapped number.
+TEST(FiltersWithHostileArguments, FailCleanlyOrMakeSaneClips) {
+    const std::vector<Value> ints = {0, -1, 1, 3, Value::makeInt(std::numeric_limits<std::int64_t>::min(), true),
+                                     Value::makeInt(std::int64_t{1} << 40, true), INT32_MAX};
+    const std::vector<Value> floats = {0.0, -1.0, 1e300, -1e300, 0.5, std::numeric_limits<double>::quiet_NaN(),
+                                       std::numeric_limits<double>::infinity(), 1e-30};
+    const std::vector<Value> strings = {"", "x", "YV12", "ntsc_film", "5.1+FL", "%d", "99999999999c"};
+    const std::vector<Value> clips = {
+        kPal, kSound, ClipInfo{}, fieldBased(video(2, 4, "YV12", 1, 1), true),
+        withAudio(video(1, 1, "Y8", INT32_MAX, Rational::kLimit), INT32_MAX, 1, SampleType::Int8, INT64_MAX),
+        video(720, 480, "YUY2", 0, 1, Rational::kLimit)};
+    std::mt19937 random(20240615);
+    auto pick = [&](const std::vector<Value>& pool) { return pool[random() % pool.size()]; };
+    auto valueOf = [&](char type) -> Value {
+        switch (type) {
+        case 'c': return pick(clips);
+        case 'i': return pick(ints);
+        case 'f': return random() % 2 ? pick(floats) : pick(ints);
+        case 's': return pick(strings);
+        case 'b': return random() % 2 == 0;
+        case 'a': return array({pick(ints), pick(floats)});
+        default: return random() % 2 ? pick(ints) : pick(clips);
+        }
+    };
+    TestEnvironment env;
+    env.files = {{"x", kPal}, {"x.00", kPal}};
+    for (auto family : {avs::sourceFilters, avs::editFilters, avs::frameRateFilters, avs::fieldFilters,
+                        avs::audioFilters}) {
+        for (const Builtin& row : family()) {
+            for (int call = 0; call < 100; ++call) {
+                std::vector<Value> args;
+                for (const Parameter& parameter : parameters(row.parameters)) {
+                    if (parameter.repeats) {
+                        Array values(random() % 3 + (parameter.atLeastOne ? 1 : 0));
+                        for (Value& value : values)
+                            value = valueOf(parameter.type);
+                        args.push_back(Value(values));
+                    } else {
+                        args.push_back(parameter.optional && random() % 2 ? Value() : valueOf(parameter.type));
+                    }
+                }
+                try {
+                    const Value result = row.function(avs::Args(args), env);
+                    if (!result.isClip())
+                        continue;
+                    const ClipInfo& clip = result.asClip();
+                    EXPECT_TRUE(clip.width >= 0 && clip.height >= 0 && clip.frameCount >= 0) << row.name;
+                    EXPECT_TRUE(clip.audioSamples >= 0 && clip.audioRate >= 0 && clip.audioChannels >= 0) << row.name;
+                    EXPECT_TRUE(clip.fpsNumerator > 0 && clip.fpsDenominator > 0) << row.name;
+                    EXPECT_TRUE(clip.fpsNumerator <= Rational::kLimit && clip.fpsDenominator <= Rational::kLimit)
+                        << row.name;
+                } catch (const avs::ScriptException&) {
+                }
+            }
+        }
     }
 }
 

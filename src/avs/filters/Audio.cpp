@@ -79,7 +79,7 @@ Value delayAudio(const Args& args, Environment& env) {
     if (!std::isfinite(seconds) || std::fabs(seconds) > 1e9)
         env.fail("DelayAudio: seconds must be a finite number of seconds");
     if (clip.hasAudio())
-        clip.audioSamples = std::max<std::int64_t>(0, clip.audioSamples + std::llround(seconds * clip.audioRate));
+        clip.audioSamples = sampleCount(clip.audioSamples + __int128{std::llround(seconds * clip.audioRate)});
     return clip;
 }
 

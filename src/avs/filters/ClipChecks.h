@@ -29,6 +29,11 @@ inline void requireAudio(const ClipInfo& clip, const char* filter, Environment& 
         env.fail(std::string(filter) + ": the clip has no audio");
 }
 
+/// A sample count computed wider: never below zero, and the largest count for one that would not fit.
+inline std::int64_t sampleCount(__int128 samples) {
+    return samples < 0 ? 0 : samples > INT64_MAX ? INT64_MAX : static_cast<std::int64_t>(samples);
+}
+
 /// The audio samples that play during the first `frames` frames of a clip at `rate` frames per second and
 /// `sampleRate` samples per second: frames * sampleRate / rate, rounded down, computed without overflow.
 std::int64_t samplesForFrames(std::int64_t frames, int sampleRate, const Rational& rate);

@@ -169,7 +169,7 @@ ClipInfo dissolveTwo(const ClipInfo& a, const ClipInfo& b, std::int64_t overlap,
             env.checkedCount(std::int64_t{a.frameCount} + b.frameCount - overlap, "Dissolve: frame count");
     if (a.hasAudio()) {
         const std::int64_t overlapSamples = samplesForFrames(overlap, a.audioRate, a.hasVideo() ? frameRate(a) : rate);
-        result.audioSamples = std::max<std::int64_t>(0, a.audioSamples + b.audioSamples - overlapSamples);
+        result.audioSamples = sampleCount(__int128{a.audioSamples} + b.audioSamples - overlapSamples);
     }
     return result;
 }
@@ -264,7 +264,7 @@ Value loop(const Args& args, Environment& env) {
     result.frameCount = env.checkedCount(frames + (times - 1) * segment, "Loop: frame count");
     if (clip.hasAudio()) {
         const std::int64_t segmentSamples = samplesForFrames(end + 1, clip) - samplesForFrames(start, clip);
-        result.audioSamples = std::max<std::int64_t>(0, clip.audioSamples + (times - 1) * segmentSamples);
+        result.audioSamples = sampleCount(clip.audioSamples + __int128{times - 1} * segmentSamples);
     }
     return result;
 }

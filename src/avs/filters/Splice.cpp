@@ -33,9 +33,11 @@ void checkSameAudioFormat(const ClipInfo& a, const ClipInfo& b, const char* filt
 }
 
 ClipInfo spliceClips(std::span<const ClipInfo> clips, bool aligned, Environment& env) {
+    if (clips.empty())
+        env.fail("Splice: there is no clip to join");
     ClipInfo result = clips.front();
     std::int64_t frames = result.frameCount;
-    std::int64_t samples = result.audioSamples;
+    __int128 samples = result.audioSamples;
     for (const ClipInfo& next : clips.subspan(1)) {
         checkSameVideoFormat(result, next, "Splice", env);
         if (result.hasVideo() && frameRate(result) != frameRate(next))
@@ -50,7 +52,7 @@ ClipInfo spliceClips(std::span<const ClipInfo> clips, bool aligned, Environment&
     }
     if (result.hasVideo())
         result.frameCount = env.checkedCount(frames, "Splice: frame count");
-    result.audioSamples = samples;
+    result.audioSamples = sampleCount(samples);
     return result;
 }
 

@@ -450,12 +450,24 @@ Value animateClip(const Args& args, Environment& env) {
 Value animateClipFunction(const Args& args, Environment& env) {
     return animate(&args[0], args, 3, 5, env);
 }
-Value animateNoClip(const Args& args, Environment& env) {
-    return animate(nullptr, args, 2, 3, env);
+// Called without a clip in front, Animate gives its filter the clip the argument lists start with, or else the
+// script's `last`, as a clip parameter left out would get.
+Value animateNoClip(const Args& args, std::size_t nameIndex, std::size_t listIndex, Environment& env) {
+    const Array& lists = args[listIndex].asArray();
+    if (!lists.empty() && lists.front().isClip())
+        return animate(nullptr, args, nameIndex, listIndex, env);
+    Value last;
+    try {
+        last = env.invoke("Eval", {Value("last")});
+    } catch (const ScriptException&) {
+    }
+    if (!last.isClip())
+        env.fail("Animate: no clip to animate: give one first, or set last");
+    return animate(&last, args, nameIndex, listIndex, env);
 }
-Value animateNoClipFunction(const Args& args, Environment& env) {
-    return animate(nullptr, args, 2, 4, env);
-}
+
+Value animateNoClip(const Args& args, Environment& env) { return animateNoClip(args, 2, 3, env); }
+Value animateNoClipFunction(const Args& args, Environment& env) { return animateNoClip(args, 2, 4, env); }
 
 // ApplyRange filters some frames and passes the others: the filtered frames must fit between them.
 Value applyRange(const Args& args, Environment& env) {

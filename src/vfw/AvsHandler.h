@@ -5,7 +5,8 @@
 
 namespace vfw {
 
-/// Takes .avs files. Until the script engine is in, it refuses them with a clear detail.
+/// Takes .avs files: evaluates the script with the script engine and reports the clip it makes. The video
+/// files a script opens are opened through this library in turn.
 class AvsHandler : public Handler {
 public:
     bool takesExtension(std::string_view extension) const override { return extension == ".avs"; }

@@ -1,1 +1,704 @@
+// The script language: syntax, values, operators, scopes, calls, control structures, bounds and errors, run
+// through the engine with in-memory files; and .avs files opened through the video-file library.
+#include "Engine.h"
+#include "FunctionObject.h"
+#include "RiffWriter.h"
+#include "vfw.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using avs::Args;
+using avs::ClipInfo;
+using avs::Environment;
+using avs::Value;
+
+// --- Fixtures: a few built-ins of the tests' own, so that the language is tested on its own. ---------------
+
+// TestClip(width, height, length): a YV12 clip at 24 fps.
+Value testClip(const Args& args, Environment& env) {
+    ClipInfo clip;
+    clip.width = env.checkedCount(args.intOr(0, 8), "width");
+    clip.height = env.checkedCount(args.intOr(1, 8), "height");
+    clip.frameCount = env.checkedCount(args.intOr(2, 10), "frame count");
+    return clip;
+}
+
+// TestGrow(clip, by): the clip with `by` (1) more frames.
+Value testGrow(const Args& args, Environment& env) {
+    ClipInfo clip = args.clip(0);
+    clip.frameCount = env.checkedCount(std::int64_t(clip.frameCount) + args.intOr(1, 1), "frame count");
+    return clip;
+}
+
+// The operators' splices: frame counts added; ++ also marks the result 2 pixels wider, to tell them apart.
+Value unalignedSplice(const Args& args, Environment& env) {
+    ClipInfo clip = args.clip(0);
+    clip.frameCount = env.checkedCount(std::int64_t(clip.frameCount) + args.clip(1).frameCount, "frame count");
+    return clip;
+}
+Value alignedSplice(const Args& args, Environment& env) {
+    ClipInfo clip = args.clip(0);
+    clip.frameCount = env.checkedCount(std::int64_t(clip.frameCount) + args.clip(1).frameCount, "frame count");
+    clip.width += 2;
+    return clip;
+}
+
+Value identity(const Args& args, Environment&) { return args[0]; }
+Value typeOfPick(const Args& args, Environment&) { return Value::typeName(args[0].type()); }
+Value frames(const Args& args, Environment&) { return args.clip(0).frameCount; }
+Value callBack(const Args& args, Environment& env) { return env.invokeFunction(args[0], {Value(20), Value(22)}); }
+
+const avs::Builtin kTestRows[] = {
+    {"TestClip", "[width]i[height]i[length]i", testClip},
+    {"TestGrow", "c[by]i", testGrow},
+    {"UnalignedSplice", "cc", unalignedSplice},
+    {"AlignedSplice", "cc", alignedSplice},
+    {"TestFloat", "f", identity},
+    {"TestInt", "i", identity},
+    {"Pick", "i", typeOfPick},
+    {"Pick", "s", typeOfPick},
+    {"Pick", "c[extra]i", typeOfPick},
+    {"Frames", "c", frames},
+    {"CallBack", "n", callBack},
+};
+
+// A value as the tests compare it: "int 3", "long 3", "double 1.5", "\"text\"", "clip 8x8 ...", "[1, 2]".
+std::string describe(const Value& value) {
+    char number[64];
+    switch (value.type()) {
+    case Value::Type::Void:
+        return "void";
+    case Value::Type::Bool:
+        return value.asBool() ? "true" : "false";
+    case Value::Type::Int:
+        return (value.isLong() ? "long " : "int ") + std::to_string(value.asInt());
+    case Value::Type::Float:
+        std::snprintf(number, sizeof number, value.isDouble() ? "%.17g" : "%.9g", value.asFloat());
+        return (value.isDouble() ? "double " : "float ") + std::string(number);
+    case Value::Type::String:
+        return "\"" + value.asString() + "\"";
+    case Value::Type::Clip:
+        return "clip " + value.asClip().serialize();
+    case Value::Type::Array: {
+        std::string text = "[";
+        for (const Value& element : value.asArray())
+            text += (text.size() > 1 ? ", " : "") + describe(element);
+        return text + "]";
+    }
+    case Value::Type::Function:
+        return "function";
+    }
+    return "?";
+}
+
+/// Runs scripts in memory, with the fixtures and the given limits.
+class Scripts {
+public:
+    explicit Scripts(avs::EngineLimits limits = {}) : limits_(limits) {}
+
+    void add(const std::string& path, std::string text) { files_.add(path, std::move(text)); }
+
+    /// The script's value described, or "error: " and the error as shown to the user.
+    std::string run(std::string_view text, const std::string& path = "/s/test.avs") {
+        avs::Evaluation result = engine().evaluate(text, path);
+        return result.ok() ? describe(*result.value) : "error: " + result.error.describe();
+    }
+
+    avs::ClipEvaluation runClip(std::string_view text) { return engine().evaluateClip(text, "/s/test.avs"); }
+
+private:
+    avs::Engine engine() {
+        avs::Engine::Options options;
+        options.files = &files_;
+        options.limits = limits_;
+        options.extraFamilies = {kTestRows};
+        return avs::Engine(std::move(options));
+    }
+
+    avs::MemoryScriptFiles files_;
+    avs::EngineLimits limits_;
+};
+
+struct Case {
+    const char* script;
+    const char* expected;
+};
+
+void expectCases(std::initializer_list<Case> cases, Scripts scripts = Scripts()) {
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, scripts.run(c.script)) << "script:\n" << c.script;
+}
+
+const char* const kClip10 = "clip 8x8 YV12 10f 24/1 frame-based bff | no audio";
+
+// --- Tokens ----------------------------------------------------------------------------------------------
+
+TEST(Literals, NumbersStringsAndBooleans) {
+    expectCases({
+        {"42", "int 42"},
+        {"-42", "int -42"},
+        {"3000000000", "long 3000000000"},
+        {"-2147483648", "int -2147483648"},
+        {"$FF", "int 255"},
+        {"$ffffffff", "int -1"},  // 32-bit hexadecimal is a bit pattern
+        {"$FFL", "long 255"},
+        {"$FFFFFFFFl", "long 4294967295"},
+        {"0x10", "int 16"},
+        {"1.5", "double 1.5"},
+        {".5", "double 0.5"},
+        {"2.", "double 2"},
+        {"-0.25", "double -0.25"},
+        {"true", "true"},
+        {"Yes", "true"},
+        {"FALSE", "false"},
+        {"no", "false"},
+        {"\"text\"", "\"text\""},
+        {"\"\"\"say \"hi\" \"\"\"", "\"say \"hi\" \""},
+        {"e\"a\\tb\\\\c\\\"d\"", "\"a\tb\\c\"d\""},
+        {"\"a\\tb\"", "\"a\\tb\""},  // only e"..." knows escapes
+        {"\"two\nlines\"", "\"two\nlines\""},
+    });
+}
+
+TEST(Literals, MalformedOnesAreErrorsAtTheirPlace) {
+    expectCases({
+        {"x = \"abc", "error: the string started here is not closed (test.avs, line 1, column 5)"},
+        {"x = 1\ny = $", "error: a hexadecimal number needs digits (test.avs, line 2, column 5)"},
+        {"$123456789", "error: hexadecimal number too big for 32 bits (test.avs, line 1, column 1)"},
+        {"99999999999999999999", "error: number too big: 99999999999999999999 (test.avs, line 1, column 1)"},
+        {"12abc", "error: malformed number (test.avs, line 1, column 1)"},
+        {"x = 1 @ 2", "error: unexpected character '@' (test.avs, line 1, column 7)"},
+        {"/* never closed", "error: the comment started here is not closed with */ (test.avs, line 1, column 1)"},
+    });
+}
+
+TEST(Layout, CommentsContinuationsAndEnd) {
+    expectCases({
+        {"x = 1 # a comment\nx", "int 1"},
+        {"x = /* inline */ 2\nx", "int 2"},
+        {"[* outer [* inner *] still outer *] 3", "int 3"},
+        {"x = 1 + \\\n  2\nx", "int 3"},
+        {"x = 1 +\n  \\ 2\nx", "int 3"},
+        {"x = 1 +   \\   \n\n2", "error: expected an expression, found the end of the line (test.avs, line 2, "
+                                  "column 1)"},
+        // A comment hides a backslash at the end of its line: the next line stands on its own.
+        {"x = 1 # \\\n+ 2\nx", "int 1"},
+        {"1\n__END__\nthis ( is not read", "int 1"},
+        {"\xEF\xBB\xBF" "7", "int 7"},
+        {"x = 1 \\ 2", "error: '\\' joins lines only as the last or the first character of a line (test.avs, "
+                       "line 1, column 7)"},
+        {"\n\n  foo", "error: I don't know what 'foo' means (test.avs, line 3, column 3)"},
+        {"s = \"\xC3\xA9t\xC3\xA9\" + foo", "error: I don't know what 'foo' means (test.avs, line 1, column 13)"},
+    });
+}
+
+// --- Operators -------------------------------------------------------------------------------------------
+
+TEST(Operators, PrecedenceAndAssociativity) {
+    expectCases({
+        {"1 + 2 * 3", "int 7"},
+        {"(1 + 2) * 3", "int 9"},
+        {"10 - 5 - 5", "int 0"},
+        {"100. / 2. / 4.", "double 12.5"},
+        {"2 * 3 % 4", "int 2"},
+        {"1 < 2 == 2 < 3", "true"},
+        {"true || false && false", "true"},
+        {"(true || false) && false", "false"},
+        {"!false && true", "true"},
+        {"-2 * -3", "int 6"},
+        {"- (2 + 3)", "int -5"},
+        {"false ? 1 : true ? 2 : 3", "int 2"},
+        {"1 + 1 == 2 ? \"yes\" : \"no\"", "\"yes\""},
+    });
+}
+
+TEST(Operators, NumberTypes) {
+    expectCases({
+        {"7 / 2", "int 3"},
+        {"-7 / 2", "int -3"},
+        {"-7 % 3", "int -1"},
+        {"7.5 % 2", "double 1.5"},
+        {"1 + 2.5", "double 3.5"},
+        {"1 / 4.", "double 0.25"},
+        {"2147483647 + 1", "long 2147483648"},
+        {"3000000000 - 2000000000", "int 1000000000"},  // back to 32 bits when it fits
+        {"$7FFFFFFFL * 2", "long 4294967294"},
+        {"9223372036854775807 + 1", "error: integer overflow in '+' (test.avs, line 1, column 21)"},
+        {"-9223372036854775807 - 2", "error: integer overflow in '-' (test.avs, line 1, column 22)"},
+        {"1 / 0", "error: division by zero (test.avs, line 1, column 3)"},
+        {"5 % 0", "error: division by zero (test.avs, line 1, column 3)"},
+        {"TestFloat(2)", "double 2"},  // an int passes where a float is asked
+        {"TestInt(2.5)", "error: Invalid arguments to function 'TestInt': argument 1 must be int, not float "
+                         "(test.avs, line 1, column 1)"},
+    });
+}
+
+TEST(Operators, ComparisonsAndStrings) {
+    expectCases({
+        {"\"abc\" == \"ABC\"", "true"},
+        {"\"abc\" != \"abd\"", "true"},
+        {"\"abc\" <> \"ABC\"", "false"},
+        {"\"apple\" < \"Banana\"", "true"},
+        {"\"b\" >= \"B\"", "true"},
+        {"\"ab\" + \"cd\"", "\"abcd\""},
+        {"1 == 1.0", "true"},
+        {"2 > 1.5", "true"},
+        {"true == true", "true"},
+        {"[1, \"a\"] == [1.0, \"A\"]", "true"},
+        {"c = TestClip()\nd = c\nc == d", "true"},
+        {"TestClip() == TestClip()", "false"},  // clips are the same only when they are one
+        {"1 == \"1\"", "error: cannot compare int with string (test.avs, line 1, column 3)"},
+        {"true < false", "error: operator '<' cannot be applied to bool and bool (test.avs, line 1, column 6)"},
+        {"1 + \"a\"", "error: operator '+' cannot be applied to int and string (test.avs, line 1, column 3)"},
+        {"!1", "error: operator '!' needs a bool, not int (test.avs, line 1, column 1)"},
+        {"-\"a\"", "error: operator '-' needs a number, not string (test.avs, line 1, column 1)"},
+        {"1 && true", "error: operator '&&' needs bool operands, not int (test.avs, line 1, column 3)"},
+        {"1 ? 2 : 3", "error: the condition of '?:' must be bool, not int (test.avs, line 1, column 1)"},
+    });
+}
+
+TEST(Operators, ShortCircuitAndClipSplices) {
+    expectCases({
+        {"false && Assert(false)", "false"},
+        {"true || undefinedName", "true"},
+        {"false ? undefinedName : 1", "int 1"},
+        {"TestClip() + TestClip(length=5)", "clip 8x8 YV12 15f 24/1 frame-based bff | no audio"},
+        {"TestClip() ++ TestClip(length=5)", "clip 10x8 YV12 15f 24/1 frame-based bff | no audio"},
+        {"TestClip() + 1", "error: operator '+' cannot be applied to clip and int (test.avs, line 1, column 12)"},
+    });
+}
+
+// --- Variables, last and the script's value ----------------------------------------------------------------
+
+TEST(Variables, ScopesGlobalsAndCase) {
+    expectCases({
+        {"x = 5\nx * 2", "int 10"},
+        {"Size = 5\nSIZE", "int 5"},
+        {"global g = 3\nfunction f() { return g }\nf()", "int 3"},
+        {"y = 1\nfunction f() { return y }\nf()",
+         "error: I don't know what 'y' means (test.avs, line 2, column 23)"},
+        {"global g = 1\nfunction f() { g = 2\n return g }\n[f(), g]", "[int 2, int 1]"},  // a local hides
+        {"function f() { global g = 2 }\nf()\ng", "int 2"},
+        {"last", "error: I don't know what 'last' means (test.avs, line 1, column 1)"},
+        {"global = 3", "error: expected a variable name after 'global', found '=' (test.avs, line 1, column 8)"},
+        {"true = 3", "error: 'true' cannot be a variable name (test.avs, line 1, column 1)"},
+    });
+}
+
+TEST(Variables, LastAndTheScriptValue) {
+    expectCases({
+        {"TestClip()", kClip10},
+        {"TestClip()\nlast", kClip10},
+        {"TestClip()\nx = 1", kClip10},  // no value at the end: last
+        {"TestClip()\nTestGrow()", "clip 8x8 YV12 11f 24/1 frame-based bff | no audio"},
+        {"TestClip()\n5", "int 5"},  // the last statement's value wins
+        {"x = 1", "void"},
+        {"return 1\nAssert(false)", "int 1"},
+        {"TestClip(length=3)\nfunction f() { return Defined(last) }\nf()", "false"},  // a function's own last
+    });
+}
+
+TEST(Variables, NonClipResultIsRefusedAsAClip) {
+    Scripts scripts;
+    for (const char* script : {"1 + 1", "x = 1", ""}) {
+        const avs::ClipEvaluation result = scripts.runClip(script);
+        ASSERT_FALSE(result.ok()) << script;
+        EXPECT_EQ("the script did not return a clip (test.avs)", result.error.describe()) << script;
+    }
+    const avs::ClipEvaluation clip = scripts.runClip("TestClip(width=16)");
+    ASSERT_TRUE(clip.ok());
+    EXPECT_EQ(16, clip.clip->width);
+}
+
+// --- Calls -------------------------------------------------------------------------------------------------
+
+TEST(Calls, ArgumentsBindByPositionAndName) {
+    expectCases({
+        {"TestClip(16, 4, 2)", "clip 16x4 YV12 2f 24/1 frame-based bff | no audio"},
+        {"TestClip(length=2, WIDTH=16)", "clip 16x8 YV12 2f 24/1 frame-based bff | no audio"},
+        {"TestClip(16, length=2)", "clip 16x8 YV12 2f 24/1 frame-based bff | no audio"},
+        {"TestClip(depth=3)", "error: 'TestClip' does not have a named argument 'depth' (test.avs, line 1, "
+                              "column 1)"},
+        {"TestClip(1, 2, 3, 4)", "error: Invalid arguments to function 'TestClip': too many arguments (test.avs, "
+                                 "line 1, column 1)"},
+        {"TestClip(\"a\")", "error: Invalid arguments to function 'TestClip': argument 1 must be int, not string "
+                            "(test.avs, line 1, column 1)"},
+        {"TestClip(16, width=16)", "error: Invalid arguments to function 'TestClip': argument 'width' is given "
+                                   "twice (test.avs, line 1, column 1)"},
+        {"TestClip(width=1, width=2)", "error: argument 'width' is given twice (test.avs, line 1, column 19)"},
+        {"TestClip(width=1, 2)", "error: a positional argument cannot follow named ones (test.avs, line 1, "
+                                 "column 19)"},
+        {"Nothing(1)", "error: there is no function named 'Nothing' (test.avs, line 1, column 1)"},
+        {"TestClip(width=Undefined())", kClip10},  // void counts as not given
+    });
+}
+
+TEST(Calls, OverloadsImplicitLastAndDots) {
+    expectCases({
+        {"Pick(1)", "\"int\""},
+        {"Pick(\"a\")", "\"string\""},
+        {"TestClip()\nPick(3)", "\"int\""},  // rows that fit the arguments as given come first
+        {"TestClip()\nPick(extra=3)", "\"clip\""},  // then rows that fit with last put first
+        {"Pick(1.5)", "error: Invalid arguments to function 'Pick' (test.avs, line 1, column 1)"},
+        {"TestClip()\nTestGrow(5)", "clip 8x8 YV12 15f 24/1 frame-based bff | no audio"},
+        {"TestGrow()", "error: Invalid arguments to function 'TestGrow': no clip given, and 'last' is not a clip "
+                       "(test.avs, line 1, column 1)"},
+        {"TestClip().TestGrow(2).TestGrow", "clip 8x8 YV12 13f 24/1 frame-based bff | no audio"},
+        {"TestClip.Frames", "int 10"},
+        {"c = TestClip(length=4)\nc.TestGrow.Frames + 1", "int 6"},
+        {"x = 2\nx.TestGrow()", "error: Invalid arguments to function 'TestGrow': argument 1 must be clip, not int "
+                                "(test.avs, line 2, column 3)"},
+        {"\"abc\".Pick", "\"string\""},
+    });
+}
+
+// --- Script functions --------------------------------------------------------------------------------------
+
+TEST(Functions, ParametersDefaultsAndReturn) {
+    expectCases({
+        {"function add(int a, int \"b\") {\n b = Default(b, 10)\n return a + b\n}\n"
+         "[add(1), add(1, 2), add(1, b=3)]",
+         "[int 11, int 3, int 4]"},
+        {"function f(\"x\") { return Defined(x) }\n[f(), f(1), f(Undefined())]", "[false, true, false]"},
+        {"function f() { 42 }\nf()", "int 42"},
+        {"function f() { x = 1 }\nf()", "void"},
+        {"function f(float a) { a }\nf(2)", "double 2"},
+        {"function f(val v, string \"s\") { [v, s] }\nf(TestClip, s=\"x\").ArraySize", "int 2"},
+        {"r = f()\nfunction f() { return \"late\" }\nr", "\"late\""},  // definitions take effect first
+        {"function g(clip c, int \"n\") { c.TestGrow(Default(n, 1)) }\nTestClip()\ng(n=3)",
+         "clip 8x8 YV12 13f 24/1 frame-based bff | no audio"},
+        {"function five() { 5 }\na = five\na", "int 5"},
+        {"function f(int a) { a }\nf(\"s\")", "error: Invalid arguments to function 'f': argument 1 must be int, "
+                                             "not string (test.avs, line 2, column 1)"},
+        {"function f(int a) { a }\nf()", "error: Invalid arguments to function 'f': argument 1 (int) is missing "
+                                        "(test.avs, line 2, column 1)"},
+        {"function f(int \"a\") { a }\nf(b=1)", "error: 'f' does not have a named argument 'b' (test.avs, line 2, "
+                                               "column 1)"},
+        {"function f(\"a\", b) { 1 }", "error: parameter 'b' must be optional (\"quoted\") like those before it "
+                                      "(test.avs, line 1, column 17)"},
+        {"function f(int a, a) { 1 }", "error: parameter 'a' is declared twice (test.avs, line 1, column 19)"},
+        {"function f(number a) { 1 }", "error: unknown parameter type 'number' (test.avs, line 1, column 12)"},
+    });
+}
+
+TEST(Functions, Recursion) {
+    expectCases({
+        {"function fact(int n) { return n <= 1 ? 1 : n * fact(n - 1) }\nfact(10)", "int 3628800"},
+        {"function down(int n) { return n == 0 ? \"done\" : down(n - 1) }\ndown(900)", "\"done\""},
+        {"function r(int n) { return r(n + 1) }\nr(0)",
+         "error: calls nest more than 1000 deep (a recursion without end?) (test.avs, line 1, column 28)"},
+    });
+}
+
+TEST(Functions, ObjectsClosuresAndFunc) {
+    expectCases({
+        {"a = function(int x, int y) { return x + y }\na(2, 3)", "int 5"},
+        {"a = function(x) { x }\nb = a\na == b", "true"},
+        {"function mk() { return function(x, y) { x * y } }\nmk()(6, 7)", "int 42"},
+        {"function mk() {\n x = 2\n y = 3\n return function[x, y]() { x + y }\n}\nmk()()", "int 5"},
+        {"function mk() {\n x = 2\n return function() { x }\n}\nmk()()",
+         "error: I don't know what 'x' means (test.avs, line 3, column 22)"},
+        {"function ap(func f) { return f(2, 3) }\nap(function(x, y) { x - y })", "int -1"},
+        {"function inc(int n) { n + 1 }\nf = Func(inc)\nf(4)", "int 5"},
+        {"g = Func(TestGrow)\nTestClip().g()", "clip 8x8 YV12 11f 24/1 frame-based bff | no audio"},
+        {"g = Func(\"TestGrow\")\nTestClip()\ng()", "clip 8x8 YV12 11f 24/1 frame-based bff | no audio"},
+        {"CallBack(function(a, b) { a + b })", "int 42"},
+        {"Func(NoSuchThing)", "error: Func: there is no function named 'NoSuchThing' (test.avs, line 1, column 6)"},
+        {"x = 3\nx(1)", "error: there is no function named 'x' (test.avs, line 2, column 1)"},
+        {"(1)(2)", "error: a int cannot be called (test.avs, line 1, column 4)"},
+        {"function[nope]() { 1 }", "error: cannot capture 'nope': there is no such variable (test.avs, line 1, "
+                                  "column 1)"},
+    });
+}
+
+// --- Control structures ------------------------------------------------------------------------------------
+
+TEST(Control, IfWhileFor) {
+    expectCases({
+        {"x = 5\nif (x > 3) {\n y = \"big\"\n} else {\n y = \"small\"\n}\ny", "\"big\""},
+        {"x = 1\nif (x > 3) { y = 1 }\nelse if (x > 0) { y = 2 }\nelse { y = 3 }\ny", "int 2"},
+        {"function sign(int n) {\n if (n < 0) { return -1 }\n if (n > 0) { return 1 }\n 0\n}\n"
+         "[sign(-5), sign(0), sign(5)]",
+         "[int -1, int 0, int 1]"},
+        {"function pick(bool b) { if (b) { \"a\" } else { \"b\" } }\npick(false)", "\"b\""},
+        {"if (1) { }", "error: the condition of 'if' must be bool, not int (test.avs, line 1, column 5)"},
+        {"i = 0\ns = 0\nwhile (i < 5) {\n s = s + i\n i = i + 1\n}\ns", "int 10"},
+        {"s = 0\nfor (i = 1, 10) { s = s + i }\n[s, i]", "[int 55, int 11]"},
+        {"s = \"\"\nfor (i = 10, 1, -3) { s = s + \"x\" }\ns", "\"xxxx\""},
+        {"n = 0\nfor (i = 5, 1) { n = n + 1 }\nn", "int 0"},
+        {"s = 0\nfor (i = 1, 10) {\n if (i == 5) { break }\n if (i % 2 == 0) { continue }\n s = s + i\n}\ns",
+         "int 4"},
+        {"for (i = 1, 3, 0) { }", "error: the step of 'for' must not be 0 (test.avs, line 1, column 16)"},
+        {"for (i = 1.5, 3) { }", "error: the start of 'for' must be int, not float (test.avs, line 1, column 10)"},
+        {"break", "error: 'break' outside a loop (test.avs, line 1, column 1)"},
+        {"while (true) {\n function f() { break }\n}", "error: 'break' outside a loop (test.avs, line 2, column 17)"},
+        {"TestClip()\nfor (i = 1, 3) { TestGrow() }", "clip 8x8 YV12 13f 24/1 frame-based bff | no audio"},
+    });
+}
+
+TEST(Control, TryCatch) {
+    expectCases({
+        {"try {\n  Assert(false, \"boom\")\n} catch (e) {\n  msg = e\n}\nmsg",
+         "\"boom (test.avs, line 2, column 3)\""},
+        {"try { x = 1 } catch (e) { x = 2 }\nx", "int 1"},
+        {"try { undefinedName } catch () { x = \"caught\" }\nx", "\"caught\""},
+        {"function f() {\n try { return 1 } catch (e) { }\n return 2\n}\nf()", "int 2"},  // a try block's own
+        {"try {\n x = 1 }\ncatch (err) { x = 2 }\nx", "int 1"},
+        {"try { 1 }", "error: expected 'catch' after the try block, found the end of the script (test.avs, line 1, "
+                      "column 10)"},
+    });
+}
+
+TEST(Control, ControlFunctions) {
+    expectCases({
+        {"Select(1, \"a\", \"b\", \"c\")", "\"b\""},
+        {"Select(0, TestClip, 2)", kClip10},
+        {"Select(3, 1, 2)", "error: Select: index 3 is out of range (0 to 1) (test.avs, line 1, column 1)"},
+        {"Select(0, 1, Assert(false, \"every item is evaluated\"))",
+         "error: every item is evaluated (test.avs, line 1, column 14)"},
+        {"Assert(1 > 2, \"no\")", "error: no (test.avs, line 1, column 1)"},
+        {"Assert(false)", "error: Assert: assertion failed (test.avs, line 1, column 1)"},
+        {"Assert(true)", "void"},
+        {"function add(a, b) { a + b }\nApply(\"add\", 1, 2)", "int 3"},
+        {"TestClip()\nApply(\"TestGrow\")", "error: Invalid arguments to function 'TestGrow': argument 1 (clip) is "
+                                           "missing (test.avs, line 2, column 1)"},
+        {"Apply(\"TestGrow\", TestClip(), 2)", "clip 8x8 YV12 12f 24/1 frame-based bff | no audio"},
+        {"x = 1\n[Default(x, 2), Default(Undefined(), 2)]", "[int 1, int 2]"},
+        {"Default(nothing, 1)", "error: I don't know what 'nothing' means (test.avs, line 1, column 9)"},
+        {"x = Undefined()\n[VarExist(\"x\"), VarExist(\"X\"), VarExist(\"y\"), Defined(x)]",
+         "[true, true, false, false]"},
+        {"function mine() { 1 }\n[FunctionExists(\"mine\"), FunctionExists(\"testclip\"), FunctionExists(\"none\"), "
+         "InternalFunctionExists(\"mine\"), InternalFunctionExists(\"Eval\")]",
+         "[true, true, false, false, true]"},
+        {"NOP()", "int 0"},
+        {"[ScriptName(), ScriptFile(), ScriptDir()]", "[\"/s/test.avs\", \"test.avs\", \"/s\"]"},
+    });
+}
+
+TEST(Control, Eval) {
+    expectCases({
+        {"x = 2\nEval(\"x * 3\")", "int 6"},
+        {"Eval(\"y = 7\")\ny", "int 7"},
+        {"Eval(\"TestClip(length=4)\")\nTestGrow()", "clip 8x8 YV12 5f 24/1 frame-based bff | no audio"},
+        {"Eval(\"function tw(n) { n * 2 }\")\ntw(4)", "int 8"},
+        {"Defined(Eval(\"#\"))", "false"},
+        {"Eval(\"return 1\n2\")", "int 1"},
+        {"x = 1\nEval(\"\n\nfoo\")",
+         "error: I don't know what 'foo' means (Eval, line 3, column 1) (test.avs, line 2, column 1)"},
+        {"Eval(\"1 +\", \"snippet\")",
+         "error: expected an expression, found the end of the script (snippet, line 1, column 4) (test.avs, line 1, "
+         "column 1)"},
+        {"function f() { f2() }\nfunction f2() { Eval(\"f()\") }\nf()",
+         "error: calls nest more than 1000 deep (a recursion without end?) (Eval, line 1, column 1) (test.avs, "
+         "line 2, column 17)"},
+    });
+}
+
+// --- Arrays ------------------------------------------------------------------------------------------------
+
+TEST(Arrays, LiteralsIndexingAndSize) {
+    expectCases({
+        {"[]", "[]"},
+        {"a = [1, \"two\", 3.5]\na[1]", "\"two\""},
+        {"[1, [2, 3]][1, 0]", "int 2"},
+        {"[[1, 2], [3, 4]][1][1]", "int 4"},
+        {"ArraySize([1, 2, 3])", "int 3"},
+        {"[1, 2, 3].ArraySize", "int 3"},
+        {"p = [[\"max\", 255], [\"min\", 0]]\np[\"MIN\"]", "int 0"},
+        {"a = [1, 2]\na[2]", "error: array index 2 is out of range (size 2) (test.avs, line 2, column 3)"},
+        {"a = [1, 2]\na[-1]", "error: array index -1 is out of range (size 2) (test.avs, line 2, column 3)"},
+        {"[[\"a\", 1]][\"b\"]", "error: the array has no element named 'b' (test.avs, line 1, column 12)"},
+        {"x = 5\nx[0]", "error: only an array can be indexed, not a int (test.avs, line 2, column 2)"},
+        {"a = [1]\na[1.5]", "error: an array index must be int or string, not float (test.avs, line 2, column 3)"},
+        {"a = [1]\na[]", "error: an index is needed between '[' and ']' (test.avs, line 2, column 2)"},
+    });
+}
+
+// --- Import ------------------------------------------------------------------------------------------------
+
+TEST(Import, FilesFunctionsAndPaths) {
+    Scripts scripts;
+    scripts.add("/s/lib.avsi", "function triple(int n) { n * 3 }\nlibValue = 5\n");
+    scripts.add("/s/sub/a.avs", "Import(\"b.avs\")\n[ScriptDir(), fromB]");
+    scripts.add("/s/sub/b.avs", "fromB = ScriptFile()");
+    scripts.add("/s/clip.avs", "TestClip(length=3)");
+    scripts.add("/s/bad.avs", "x = 1\nfoo");
+    scripts.add("/s/loop1.avs", "Import(\"loop2.avs\")");
+    scripts.add("/s/loop2.avs", "Import(\"./loop1.avs\")");
+    const Case cases[] = {
+        {"Import(\"lib.avsi\")\ntriple(libValue)", "int 15"},
+        {"Import(\"/s/lib.avsi\", \"clip.avs\")", "clip 8x8 YV12 3f 24/1 frame-based bff | no audio"},
+        {"Import(\"clip.avs\")\nTestGrow()", "clip 8x8 YV12 4f 24/1 frame-based bff | no audio"},
+        {"Import(\"sub/a.avs\")", "[\"/s/sub\", \"b.avs\"]"},
+        {"Import(\"nope.avs\")", "error: Import: cannot read 'nope.avs': no such file (test.avs, line 1, column 1)"},
+        {"\nImport(\"bad.avs\")",
+         "error: I don't know what 'foo' means (bad.avs, line 2, column 1) (test.avs, line 2, column 1)"},
+        {"Import(\"loop1.avs\")",
+         "error: Import: './loop1.avs' is already being evaluated (scripts import each other in a cycle) "
+         "(loop2.avs, line 1, column 1) (test.avs, line 1, column 1)"},
+        {"Import(\"test.avs\")", "error: Import: 'test.avs' is already being evaluated (scripts import each other "
+                                 "in a cycle) (test.avs, line 1, column 1)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, scripts.run(c.script)) << c.script;
+}
+
+// --- Bounds ------------------------------------------------------------------------------------------------
+
+TEST(Bounds, LoopsStringsArraysMemoryAndNesting) {
+    avs::EngineLimits limits;
+    limits.maxLoopSteps = 1000;
+    limits.maxStringBytes = 1000;
+    limits.maxArrayElements = 100;
+    expectCases(
+        {
+            {"while (true) { }", "error: the script's loops ran more than 1000 times (test.avs, line 1, column 1)"},
+            {"try { while (true) { } } catch (e) { }\n1",
+             "error: the script's loops ran more than 1000 times (test.avs, line 1, column 7)"},
+            {"s = \"x\"\nwhile (true) { s = s + s }",
+             "error: string too long (more than 1000 bytes) (test.avs, line 2, column 22)"},
+            {"a = []\nfor (i = 1, 300) { a = [a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a, a] }\n",
+             "error: arrays nest more than 256 deep (test.avs, line 2, column 24)"},
+            {"f = function() { 1 }\nfor (i = 1, 300) { f = function[f]() { f() } }",
+             "error: functions capture functions more than 256 deep (test.avs, line 2, column 24)"},
+        },
+        Scripts(limits));
+
+    avs::EngineLimits small;
+    small.memoryBudget = 1 << 20;
+    Scripts scripts(small);
+    const avs::Evaluation result = avs::Engine({&*std::make_unique<avs::MemoryScriptFiles>(), {}, small, {}})
+                                       .evaluate("s = \"0123456789\"\nfor (i = 1, 100000) { t = s + s }", "m.avs");
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.outOfMemory);
+    EXPECT_EQ("the script uses more than 1 MiB of memory", result.error.message);
+}
+
+TEST(Bounds, NestingTooDeepForTheParser) {
+    const std::string parens = std::string(300, '(') + "1" + std::string(300, ')');
+    const std::string unary = std::string(300, '!') + "true";
+    for (const std::string& script : {parens, unary, std::string(300, '[') + std::string(300, ']')}) {
+        const std::string result = Scripts().run(script);
+        EXPECT_NE(std::string::npos, result.find("error: the script is nested too deeply (more than 256 levels)"))
+            << result;
+    }
+}
+
+TEST(Bounds, LongChainsNeedNoRecursion) {
+    std::string dots = "TestClip(length=0)";
+    for (int i = 0; i < 100000; ++i)
+        dots += ".TestGrow";
+    EXPECT_EQ("clip 8x8 YV12 100000f 24/1 frame-based bff | no audio", Scripts().run(dots));
+
+    std::string lines = "x = 0\n";
+    std::string sum = "0";
+    for (int i = 0; i < 100000; ++i) {
+        lines += "x = x + 1\n";
+        sum += " + 1";
+    }
+    EXPECT_EQ("int 100000", Scripts().run(lines + "x"));
+    EXPECT_EQ("int 100000", Scripts().run(sum));
+}
+
+TEST(Bounds, FrameCountsThatPassTheIntRangeAreErrors) {
+    expectCases({
+        {"TestClip(length=2147483647).TestGrow()",
+         "error: frame count out of range: 2147483648 (test.avs, line 1, column 29)"},
+        {"TestClip(length=2000000000) + TestClip(length=2000000000)",
+         "error: frame count out of range: 4000000000 (test.avs, line 1, column 29)"},
+    });
+}
+
+// --- Through the video-file library ------------------------------------------------------------------------
+
+/// A folder of files for one test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/framlet-avs-XXXXXX";
+        path_ = ::mkdtemp(pattern);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path_); }
+    std::string write(const std::string& name, const std::string& bytes) const {
+        const std::string path = path_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+private:
+    std::string path_;
+};
+
+struct Opened {
+    HRESULT code;
+    std::string detail;
+    AVIFILEINFOA info{};
+};
+
+Opened openThroughLibrary(const std::string& path) {
+    AVIFileInit();
+    Opened opened;
+    PAVIFILE file = nullptr;
+    opened.code = AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr);
+    opened.detail = vfw::lastOpenErrorDetail();
+    if (opened.code == AVIERR_OK) {
+        EXPECT_EQ(AVIERR_OK, AVIFileInfoA(file, &opened.info, sizeof opened.info));
+        AVIFileRelease(file);
+    }
+    AVIFileExit();
+    return opened;
+}
+
+TEST(Library, ScriptErrorsBecomeBadFormatWithTheirPlace) {
+    TempFolder folder;
+    const Case cases[] = {
+        {"x = 1\n  foo(", "expected an expression, found the end of the script (main.avs, line 2, column 7)"},
+        {"1 + 1", "the script did not return a clip (main.avs)"},
+        {"Import(\"missing.avsi\")", "Import: cannot read 'missing.avsi': No such file or directory (main.avs, "
+                                     "line 1, column 1)"},
+    };
+    for (const Case& c : cases) {
+        const Opened opened = openThroughLibrary(folder.write("main.avs", c.script));
+        EXPECT_EQ(AVIERR_BADFORMAT, opened.code) << c.script;
+        EXPECT_EQ(c.expected, opened.detail) << c.script;
+    }
+    EXPECT_EQ(0, vfw::openFileCount());
+    EXPECT_EQ(0, vfw::initCount());
+}
+
+TEST(Library, ImportedScriptOpensAnAvi) {
+    if (!avs::Engine({&*std::make_unique<avs::MemoryScriptFiles>(), {}, {}, {}})
+             .evaluate("FunctionExists(\"AviSource\")", "")
+             .value->asBool())
+        GTEST_SKIP() << "AviSource is not written yet";
+    TempFolder folder;
+    folder.write("clip.avi", riff::plainClip().build());  // 640x480, 100 frames at 30000/1001, with audio
+    folder.write("lib.avsi", "function load(string name) { return AviSource(name) }\n");
+    const std::string main = folder.write("main.avs", "Import(\"lib.avsi\")\nload(\"clip.avi\")\n");
+    const Opened opened = openThroughLibrary(main);
+    ASSERT_EQ(AVIERR_OK, opened.code) << opened.detail;
+    EXPECT_EQ(640u, opened.info.dwWidth);
+    EXPECT_EQ(480u, opened.info.dwHeight);
+    EXPECT_EQ(100u, opened.info.dwLength);
+    EXPECT_EQ(30000u, opened.info.dwRate);
+    EXPECT_EQ(1001u, opened.info.dwScale);
+    EXPECT_EQ(1u, opened.info.dwStreams);  // the library's record tells nothing of the audio's format
+    EXPECT_STREQ("AVS script", opened.info.szFileType);
+
+    // A script that opens itself stops with an error instead of running out of stack.
+    const std::string self = folder.write("self.avs", "AviSource(\"self.avs\")\n");
+    const Opened loop = openThroughLibrary(self);
+    EXPECT_EQ(AVIERR_BADFORMAT, loop.code);
+    EXPECT_NE(std::string::npos, loop.detail.find("scripts open each other too deeply")) << loop.detail;
+    EXPECT_EQ(0, vfw::openFileCount());
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// How far one script evaluation may go before it is stopped with a script error.
+#pragma once
+
+#include "Parser.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace avs {
+
+/// The bounds of one evaluation. Passing one is an ordinary script error, never a crash or a hang.
+struct EngineLimits {
+    int maxCallDepth = 1000;                       // nested calls of script functions, Eval and Import
+    std::int64_t maxLoopSteps = 10'000'000;        // iterations of every while and for loop together
+    std::int64_t maxCalls = 10'000'000;            // calls of script functions, Eval and Import together
+    std::size_t maxStringBytes = 16u << 20;        // one string
+    std::size_t maxArrayElements = 1'000'000;      // one array
+    int maxValueNesting = 256;                     // arrays in arrays, functions capturing functions
+    int maxImportDepth = 64;                       // scripts importing scripts
+    std::size_t maxScriptBytes = 16u << 20;        // one script file
+    std::size_t memoryBudget = std::size_t(1) << 30;  // strings, arrays and parsed text made, all together
+    ParseLimits parse;
+};
+
+}  // namespace avs

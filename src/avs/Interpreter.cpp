@@ -1,0 +1,831 @@
+#include "Interpreter.h"
+
+#include "FunctionObject.h"
+#include "Operators.h"
+#include "Parser.h"
+
+#include <algorithm>
+#include <new>
+
+namespace avs {
+
+namespace {
+
+const std::string kLast = "last";
+
+// Stands for `last` while finding out whether a call would take it, when `last` is not a clip.
+const Value& placeholderClip() {
+    static const Value clip{ClipInfo{}};
+    return clip;
+}
+
+std::string displayName(const FunctionDef& def) { return def.name.empty() ? "function" : def.name; }
+
+std::string mebibytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+// The bytes a value holds beyond its own size, for the memory budget.
+std::size_t payloadBytes(const Value& value) {
+    if (value.isString())
+        return value.asString().size();
+    if (value.isArray())
+        return value.asArray().size() * sizeof(Value);
+    return 0;
+}
+
+}  // namespace
+
+/// Enters a script function call, an Eval or an Import for as long as it lives: counts the depth and puts
+/// the callee's variables and text in place; leaving restores the caller's, also when an error unwinds.
+class Interpreter::CallScope {
+public:
+    CallScope(Interpreter& interpreter, Frame* frame, std::shared_ptr<const Program> program)
+        : interpreter_(interpreter), frame_(interpreter.frame_), program_(interpreter.program_) {
+        interpreter_.frame_ = frame;
+        interpreter_.program_ = std::move(program);
+        ++interpreter_.callDepth_;
+    }
+    ~CallScope() {
+        --interpreter_.callDepth_;
+        interpreter_.frame_ = frame_;
+        interpreter_.program_ = std::move(program_);
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    Interpreter& interpreter_;
+    Frame* frame_;
+    std::shared_ptr<const Program> program_;
+};
+
+Interpreter::Interpreter(ScriptFiles& files, VideoFileOpener openVideo, EngineLimits limits,
+                         std::vector<std::span<const Builtin>> families)
+    : files_(files), openVideo_(std::move(openVideo)), limits_(limits) {
+    for (const auto& family : families) {
+        for (const Builtin& row : family)
+            builtins_[lowerCase(row.name)].push_back(BuiltinEntry{&row, false, std::nullopt});
+    }
+}
+
+Interpreter::~Interpreter() = default;
+
+// Errors and bounds.
+
+SourcePlace Interpreter::sourcePlace(TextPlace place) const {
+    return SourcePlace{program_ ? program_->fileName : std::string(), place.line, place.column};
+}
+
+void Interpreter::fail(const std::string& message) { failAt(place_, message); }
+
+void Interpreter::failAt(TextPlace place, const std::string& message) {
+    throw ScriptException(ScriptError{message, sourcePlace(place)});
+}
+
+void Interpreter::failFatal(const std::string& message, bool outOfMemory) {
+    throw FatalScriptException(ScriptError{message, sourcePlace(place_)}, outOfMemory);
+}
+
+void Interpreter::charge(std::size_t bytes) {
+    memoryUsed_ += bytes;
+    if (memoryUsed_ > limits_.memoryBudget)
+        failFatal("the script uses more than " + mebibytes(limits_.memoryBudget) + " of memory", true);
+}
+
+void Interpreter::checkStack(TextPlace place) {
+    if (stack_.exhausted())
+        failAt(place, "the script nests calls too deeply (a recursion without end?)");
+}
+
+void Interpreter::countLoopStep(TextPlace place) {
+    if (++loopSteps_ > limits_.maxLoopSteps) {
+        place_ = place;
+        failFatal("the script's loops ran more than " + std::to_string(limits_.maxLoopSteps) + " times", false);
+    }
+}
+
+bool Interpreter::conditionValue(const Value& value, TextPlace place, const char* what) {
+    if (!value.isBool())
+        failAt(place, std::string("the condition of ") + what + " must be bool, not " + Value::typeName(value.type()));
+    return value.asBool();
+}
+
+// Texts.
+
+std::shared_ptr<const Program> Interpreter::parse(std::string_view text, const std::string& fileName) {
+    checkStack(place_);
+    charge(text.size());
+    Parser parser(text, fileName, limits_.parse, &stack_);
+    std::shared_ptr<const Program> program = parser.parse();
+    charge(parser.nodeCount() * 128);  // what a node takes, roughly
+    return program;
+}
+
+Value Interpreter::runProgram(const std::shared_ptr<const Program>& program) {
+    for (const FunctionDef* def : program->namedFunctions)
+        userFunctions_[def->key] = UserFunction{program, def};
+    const std::shared_ptr<const Program> caller = program_;
+    program_ = program;
+    Value result;
+    try {
+        runBlock(program->statements, &result);  // a `return` and the last statement both leave their value
+    } catch (...) {
+        program_ = caller;
+        throw;
+    }
+    program_ = caller;
+    return result;
+}
+
+Value Interpreter::runScript(std::string_view text, const std::string& path) {
+    scripts_.push_back(ScriptFile{path, path.empty() ? std::string() : files_.canonical(path)});
+    Frame main;
+    CallScope scope(*this, &main, nullptr);
+    auto placeholder = std::make_shared<Program>();  // names the file in errors before the parse is done
+    placeholder->fileName = path.empty() ? "script" : fileNameOf(path);
+    program_ = placeholder;
+    Value result = runProgram(parse(text, placeholder->fileName));
+    if (result.isVoid()) {
+        if (const Value* last = findVariable(kLast))
+            result = *last;
+    }
+    return result;
+}
+
+namespace {
+
+/// An error from Eval'd or imported text that already names the place in that text: outer texts only move
+/// its place out to their own call.
+class NestedScriptException : public ScriptException {
+public:
+    using ScriptException::ScriptException;
+};
+
+}  // namespace
+
+void Interpreter::rethrowFromNested(const SourcePlace& outer) {
+    try {
+        throw;
+    } catch (const FatalScriptException&) {
+        throw;
+    } catch (NestedScriptException& error) {
+        error.error().place = outer;
+        throw;
+    } catch (const ScriptException& error) {
+        // Where in the evaluated text it went wrong, then where the text was evaluated from.
+        throw NestedScriptException(ScriptError{error.error().describe(), outer});
+    }
+}
+
+Value Interpreter::runNested(const std::shared_ptr<const Program>& program, TextPlace callPlace) {
+    const SourcePlace outer = sourcePlace(callPlace);
+    if (callDepth_ >= limits_.maxCallDepth)
+        failAt(callPlace, "calls nest more than " + std::to_string(limits_.maxCallDepth) + " deep");
+    if (++calls_ > limits_.maxCalls)
+        failFatal("the script made more than " + std::to_string(limits_.maxCalls) + " calls", false);
+    try {
+        CallScope scope(*this, frame_, program_);
+        return runProgram(program);
+    } catch (const ScriptException&) {
+        rethrowFromNested(outer);
+    }
+    return Value();
+}
+
+// Statements.
+
+Interpreter::Flow Interpreter::runBlock(const Block& block, Value* result) {
+    *result = Value();
+    for (const StmtPtr& statement : block) {
+        const Flow flow = runStatement(*statement, result);
+        if (flow != Flow::Normal)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+void Interpreter::assign(const std::string& key, Value value, bool global) {
+    charge(payloadBytes(value));
+    if (global)
+        globals_[key] = std::move(value);
+    else
+        frame_->variables[key] = std::move(value);
+}
+
+Interpreter::Flow Interpreter::runStatement(const Stmt& statement, Value* result) {
+    switch (statement.kind) {
+    case Stmt::Kind::Expression: {
+        Value value = evaluate(*static_cast<const ExpressionStmt&>(statement).expression);
+        if (value.isClip())
+            frame_->variables[kLast] = value;
+        *result = std::move(value);
+        return Flow::Normal;
+    }
+    case Stmt::Kind::Assign: {
+        const auto& assignment = static_cast<const AssignStmt&>(statement);
+        assign(assignment.key, evaluate(*assignment.value), assignment.global);
+        *result = Value();
+        return Flow::Normal;
+    }
+    case Stmt::Kind::Return: {
+        const auto& ret = static_cast<const ReturnStmt&>(statement);
+        *result = ret.value ? evaluate(*ret.value) : Value();
+        return Flow::Return;
+    }
+    case Stmt::Kind::If:
+        return runIf(static_cast<const IfStmt&>(statement), result);
+    case Stmt::Kind::While:
+        return runWhile(static_cast<const WhileStmt&>(statement), result);
+    case Stmt::Kind::For:
+        return runFor(static_cast<const ForStmt&>(statement), result);
+    case Stmt::Kind::Try:
+        return runTry(static_cast<const TryStmt&>(statement), result);
+    case Stmt::Kind::Break:
+        return Flow::Break;
+    case Stmt::Kind::Continue:
+        return Flow::Continue;
+    }
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::runIf(const IfStmt& statement, Value* result) {
+    checkStack(statement.place);
+    for (const IfStmt::Branch& branch : statement.branches) {
+        if (conditionValue(evaluate(*branch.condition), branch.condition->place, "'if'"))
+            return runBlock(branch.body, result);
+    }
+    if (statement.hasElse)
+        return runBlock(statement.elseBody, result);
+    *result = Value();
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::runWhile(const WhileStmt& statement, Value* result) {
+    checkStack(statement.place);
+    for (;;) {
+        countLoopStep(statement.place);
+        if (!conditionValue(evaluate(*statement.condition), statement.condition->place, "'while'"))
+            break;
+        const Flow flow = runBlock(statement.body, result);
+        if (flow == Flow::Return)
+            return flow;
+        if (flow == Flow::Break)
+            break;
+    }
+    *result = Value();
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::runFor(const ForStmt& statement, Value* result) {
+    checkStack(statement.place);
+    auto integer = [&](const Expr& expression, const char* what) {
+        const Value value = evaluate(expression);
+        if (!value.isInt())
+            failAt(expression.place, std::string("the ") + what + " of 'for' must be int, not " +
+                                         Value::typeName(value.type()));
+        return value.asInt();
+    };
+    const std::int64_t first = integer(*statement.init, "start");
+    const std::int64_t limit = integer(*statement.limit, "limit");
+    const std::int64_t step = statement.step ? integer(*statement.step, "step") : 1;
+    if (step == 0)
+        failAt(statement.step->place, "the step of 'for' must not be 0");
+    assign(statement.key, Value::fromInt64(first), false);
+    for (;;) {
+        const Value* variable = findVariable(statement.key);
+        if (!variable || !variable->isInt())
+            failAt(statement.place, "the loop variable '" + statement.name + "' is no longer an int");
+        const std::int64_t current = variable->asInt();
+        if (step > 0 ? current > limit : current < limit)
+            break;
+        countLoopStep(statement.place);
+        const Flow flow = runBlock(statement.body, result);
+        if (flow == Flow::Return)
+            return flow;
+        if (flow == Flow::Break)
+            break;
+        variable = findVariable(statement.key);
+        if (!variable || !variable->isInt())
+            failAt(statement.place, "the loop variable '" + statement.name + "' is no longer an int");
+        std::int64_t next = 0;
+        if (__builtin_add_overflow(variable->asInt(), step, &next))
+            break;  // past every limit an int can have
+        assign(statement.key, Value::fromInt64(next), false);
+    }
+    *result = Value();
+    return Flow::Normal;
+}
+
+Interpreter::Flow Interpreter::runTry(const TryStmt& statement, Value* result) {
+    checkStack(statement.place);
+    // A `return` in the try or the catch block ends that block only.
+    Flow flow;
+    try {
+        flow = runBlock(statement.body, result);
+    } catch (const FatalScriptException&) {
+        throw;
+    } catch (const ScriptException& error) {
+        if (!statement.errorKey.empty())
+            assign(statement.errorKey, Value(error.error().describe()), false);
+        flow = runBlock(statement.handler, result);
+    }
+    return flow == Flow::Return ? Flow::Normal : flow;
+}
+
+// Expressions.
+
+const Value* Interpreter::findVariable(const std::string& key) const {
+    if (frame_) {
+        const auto local = frame_->variables.find(key);
+        if (local != frame_->variables.end())
+            return &local->second;
+    }
+    const auto global = globals_.find(key);
+    return global != globals_.end() ? &global->second : nullptr;
+}
+
+Value Interpreter::evaluate(const Expr& expression) {
+    switch (expression.kind) {
+    case Expr::Kind::Literal:
+        return static_cast<const LiteralExpr&>(expression).value;
+    case Expr::Kind::Variable:
+        return evaluateVariable(static_cast<const VariableExpr&>(expression));
+    default:
+        break;
+    }
+    checkStack(expression.place);
+    switch (expression.kind) {
+    case Expr::Kind::Call:
+        return evaluateCall(static_cast<const CallExpr&>(expression));
+    case Expr::Kind::Postfix:
+        return evaluatePostfix(static_cast<const PostfixExpr&>(expression));
+    case Expr::Kind::Unary: {
+        const auto& unary = static_cast<const UnaryExpr&>(expression);
+        const Value operand = evaluate(*unary.operand);
+        place_ = unary.place;
+        return applyUnary(unary.op, operand, *this);
+    }
+    case Expr::Kind::Binary:
+        return evaluateBinary(static_cast<const BinaryExpr&>(expression));
+    case Expr::Kind::Conditional: {
+        const auto& conditional = static_cast<const ConditionalExpr&>(expression);
+        const bool condition = conditionValue(evaluate(*conditional.condition), conditional.condition->place, "'?:'");
+        return evaluate(condition ? *conditional.whenTrue : *conditional.whenFalse);
+    }
+    case Expr::Kind::ArrayLiteral:
+        return evaluateArray(static_cast<const ArrayExpr&>(expression));
+    case Expr::Kind::FunctionLiteral:
+        return evaluateFunctionLiteral(static_cast<const FunctionExpr&>(expression));
+    default:
+        return Value();
+    }
+}
+
+Value Interpreter::evaluateVariable(const VariableExpr& expression) {
+    if (const Value* value = findVariable(expression.key))
+        return *value;
+    if (userFunctions_.count(expression.key) || builtins_.count(expression.key)) {
+        checkStack(expression.place);
+        return callByName(expression.name, expression.key, {}, {}, expression.place, true, false);
+    }
+    failAt(expression.place, "I don't know what '" + expression.name + "' means");
+}
+
+void Interpreter::evaluateArguments(const std::vector<Argument>& arguments, std::vector<Value>* positional,
+                                    std::vector<NamedValue>* named) {
+    for (const Argument& argument : arguments) {
+        if (argument.key.empty())
+            positional->push_back(evaluate(*argument.value));
+        else
+            named->push_back(NamedValue{argument.name, argument.key, evaluate(*argument.value)});
+    }
+}
+
+Value Interpreter::evaluateCall(const CallExpr& expression) {
+    // Func(Name) names a function rather than calling it.
+    if (expression.key == "func" && expression.arguments.size() == 1 && expression.arguments[0].key.empty() &&
+        expression.arguments[0].value->kind == Expr::Kind::Variable) {
+        const auto& name = static_cast<const VariableExpr&>(*expression.arguments[0].value);
+        const Value* variable = findVariable(name.key);
+        if (!variable) {
+            if (!functionExists(name.key, false))
+                failAt(name.place, "Func: there is no function named '" + name.name + "'");
+            return Value(std::make_shared<const FunctionObject>(name.name, name.key));
+        }
+        if (variable->isFunction())
+            return *variable;
+    }
+    std::vector<Value> positional;
+    std::vector<NamedValue> named;
+    evaluateArguments(expression.arguments, &positional, &named);
+    return callByName(expression.name, expression.key, std::move(positional), named, expression.place, true, true);
+}
+
+Value Interpreter::evaluatePostfix(const PostfixExpr& expression) {
+    Value value = evaluate(*expression.base);
+    for (const PostfixStep& step : expression.steps) {
+        std::vector<Value> positional;
+        std::vector<NamedValue> named;
+        switch (step.kind) {
+        case PostfixStep::Kind::Method:
+            positional.push_back(std::move(value));
+            evaluateArguments(step.arguments, &positional, &named);
+            value = callByName(step.name, step.key, std::move(positional), named, step.place, true, true);
+            break;
+        case PostfixStep::Kind::Invoke:
+            evaluateArguments(step.arguments, &positional, &named);
+            value = callFunctionValue(value, std::move(positional), named, step.place);
+            break;
+        case PostfixStep::Kind::Index:
+            value = index(value, step.arguments, step.place);
+            break;
+        }
+    }
+    return value;
+}
+
+Value Interpreter::evaluateBinary(const BinaryExpr& expression) {
+    Value value = evaluate(*expression.first);
+    for (const BinaryExpr::Step& step : expression.rest) {
+        if (step.op == Operator::And || step.op == Operator::Or) {
+            // Every step of this chain has the same operator, so the first deciding operand decides it all.
+            const char* text = operatorText(step.op);
+            if (!value.isBool())
+                failAt(step.place, std::string("operator '") + text + "' needs bool operands, not " +
+                                       Value::typeName(value.type()));
+            if (value.asBool() == (step.op == Operator::Or))
+                return value;
+            value = evaluate(*step.operand);
+            if (!value.isBool())
+                failAt(step.place, std::string("operator '") + text + "' needs bool operands, not " +
+                                       Value::typeName(value.type()));
+            continue;
+        }
+        const Value right = evaluate(*step.operand);
+        place_ = step.place;
+        value = applyBinary(step.op, value, right, *this, limits_.maxStringBytes);
+        if (value.isString())
+            charge(value.asString().size());
+    }
+    return value;
+}
+
+Value Interpreter::evaluateArray(const ArrayExpr& expression) {
+    Array elements;
+    elements.reserve(expression.elements.size());
+    for (const ExprPtr& element : expression.elements)
+        elements.push_back(evaluate(*element));
+    place_ = expression.place;
+    return makeArray(std::move(elements));
+}
+
+Value Interpreter::evaluateFunctionLiteral(const FunctionExpr& expression) {
+    const FunctionDef& def = *expression.def;
+    std::vector<std::pair<std::string, Value>> captures;
+    int nesting = 1;
+    for (std::size_t i = 0; i < def.captureKeys.size(); ++i) {
+        const Value* value = findVariable(def.captureKeys[i]);
+        if (!value)
+            failAt(expression.place, "cannot capture '" + def.captureNames[i] + "': there is no such variable");
+        nesting = std::max(nesting, 1 + nestingOf(*value));
+        captures.emplace_back(def.captureKeys[i], *value);
+    }
+    if (nesting > limits_.maxValueNesting)
+        failAt(expression.place, "functions capture functions more than " + std::to_string(limits_.maxValueNesting) +
+                                     " deep");
+    return Value(std::make_shared<const FunctionObject>(program_, &def, std::move(captures), nesting));
+}
+
+Value Interpreter::index(const Value& value, const std::vector<Argument>& indices, TextPlace place) {
+    Value current = value;
+    for (const Argument& argument : indices) {
+        const Value key = evaluate(*argument.value);
+        if (!current.isArray())
+            failAt(place, std::string("only an array can be indexed, not a ") + Value::typeName(current.type()));
+        const Array& array = current.asArray();
+        Value element;
+        if (key.isInt()) {
+            if (key.asInt() < 0 || static_cast<std::uint64_t>(key.asInt()) >= array.size())
+                failAt(argument.place, "array index " + std::to_string(key.asInt()) + " is out of range (size " +
+                                           std::to_string(array.size()) + ")");
+            element = array[static_cast<std::size_t>(key.asInt())];
+        } else if (key.isString()) {
+            // An array of [name, value] pairs can be indexed by name.
+            bool found = false;
+            place_ = argument.place;
+            for (const Value& pair : array) {
+                if (pair.isArray() && pair.asArray().size() >= 2 && pair.asArray()[0].isString() &&
+                    valuesEqual(pair.asArray()[0], key, *this)) {
+                    element = pair.asArray()[1];
+                    found = true;
+                    break;
+                }
+            }
+            if (!found)
+                failAt(argument.place, "the array has no element named '" + key.asString() + "'");
+        } else {
+            failAt(argument.place, std::string("an array index must be int or string, not ") +
+                                       Value::typeName(key.type()));
+        }
+        current = std::move(element);
+    }
+    return current;
+}
+
+int Interpreter::nestingOf(const Value& value) {
+    if (value.isFunction())
+        return value.asFunction()->nesting();
+    if (!value.isArray())
+        return 0;
+    // Arrays share their elements, so an array can reach the same array many times over: each one is
+    // measured once and remembered (the copy of the value kept with it keeps its address its own).
+    const Array* array = &value.asArray();
+    const auto known = arrayNesting_.find(array);
+    if (known != arrayNesting_.end())
+        return known->second.second;
+    int deepest = 0;
+    for (const Value& element : *array) {
+        deepest = std::max(deepest, nestingOf(element));
+        if (deepest > limits_.maxValueNesting)
+            break;
+    }
+    arrayNesting_.emplace(array, std::make_pair(value, 1 + deepest));
+    return 1 + deepest;
+}
+
+Value Interpreter::makeArray(Array elements) {
+    if (elements.size() > limits_.maxArrayElements)
+        fail("array too big (more than " + std::to_string(limits_.maxArrayElements) + " elements)");
+    int deepest = 0;
+    std::size_t bytes = elements.size() * sizeof(Value);
+    for (const Value& element : elements) {
+        deepest = std::max(deepest, nestingOf(element));
+        if (element.isString())
+            bytes += element.asString().size();
+    }
+    if (deepest + 1 > limits_.maxValueNesting)
+        fail("arrays nest more than " + std::to_string(limits_.maxValueNesting) + " deep");
+    charge(bytes);
+    Value array(std::move(elements));
+    arrayNesting_.emplace(&array.asArray(), std::make_pair(array, deepest + 1));
+    return array;
+}
+
+// Calls.
+
+Value Interpreter::callByName(const std::string& name, const std::string& key, std::vector<Value> positional,
+                              const std::vector<NamedValue>& named, TextPlace place, bool implicitLast,
+                              bool viaVariables) {
+    if (viaVariables) {
+        const Value* variable = findVariable(key);
+        if (variable && variable->isFunction()) {
+            const Value function = *variable;
+            return callFunctionValue(function, std::move(positional), named, place);
+        }
+    }
+    const auto user = userFunctions_.find(key);
+    if (user != userFunctions_.end()) {
+        const UserFunction function = user->second;  // a copy: the definition may be replaced during the call
+        return callScriptFunction(function.program, *function.def, nullptr, std::move(positional), named, place,
+                                  implicitLast);
+    }
+    const auto rows = builtins_.find(key);
+    if (rows != builtins_.end())
+        return callBuiltin(name, rows->second, std::move(positional), named, place, implicitLast);
+    failAt(place, "there is no function named '" + name + "'");
+}
+
+Value Interpreter::callFunctionValue(const Value& function, std::vector<Value> positional,
+                                     const std::vector<NamedValue>& named, TextPlace place) {
+    if (!function.isFunction())
+        failAt(place, std::string("a ") + Value::typeName(function.type()) + " cannot be called");
+    const std::shared_ptr<const FunctionObject> object = function.asFunction();
+    if (object->isNamed())
+        return callByName(object->name(), object->key(), std::move(positional), named, place, true, false);
+    return callScriptFunction(object->program(), *object->def(), &object->captures(), std::move(positional), named,
+                              place, true);
+}
+
+Value Interpreter::callScriptFunction(const std::shared_ptr<const Program>& program, const FunctionDef& def,
+                                      const std::vector<std::pair<std::string, Value>>* captures,
+                                      std::vector<Value> positional, const std::vector<NamedValue>& named,
+                                      TextPlace place, bool implicitLast) {
+    checkStack(place);
+    if (callDepth_ >= limits_.maxCallDepth)
+        failAt(place, "calls nest more than " + std::to_string(limits_.maxCallDepth) +
+                          " deep (a recursion without end?)");
+    if (++calls_ > limits_.maxCalls)
+        failFatal("the script made more than " + std::to_string(limits_.maxCalls) + " calls", false);
+    std::vector<Value> bound;
+    chooseSignature(displayName(def), {&def.signature}, positional, named, place, implicitLast, &bound);
+    Frame frame;
+    if (captures) {
+        for (const auto& [key, value] : *captures)
+            frame.variables[key] = value;
+    }
+    frame.variables[kLast] = Value();  // each call has its own last, void at first
+    for (std::size_t i = 0; i < def.parameters.size(); ++i)
+        frame.variables[def.parameters[i].key] = std::move(bound[i]);
+    CallScope scope(*this, &frame, program);
+    Value result;
+    runBlock(def.body, &result);
+    return result;
+}
+
+std::size_t Interpreter::chooseSignature(const std::string& name, const std::vector<const Signature*>& signatures,
+                                         std::vector<Value>& positional, const std::vector<NamedValue>& named,
+                                         TextPlace place, bool implicitLast, std::vector<Value>* bound) {
+    std::string firstProblem;
+    std::string problem;
+    for (std::size_t i = 0; i < signatures.size(); ++i) {
+        if (bindArguments(*signatures[i], positional, named, bound, &problem))
+            return i;
+        if (firstProblem.empty())
+            firstProblem = problem;
+    }
+    // A function whose first parameter is a clip takes `last` when the call gives no clip first.
+    bool needsLast = false;
+    if (implicitLast && (positional.empty() || !positional[0].isClip())) {
+        const Value* last = findVariable(kLast);
+        const bool lastIsClip = last && last->isClip();
+        positional.insert(positional.begin(), lastIsClip ? *last : placeholderClip());
+        for (std::size_t i = 0; i < signatures.size(); ++i) {
+            if (!signatures[i]->startsWithRequiredClip() || !bindArguments(*signatures[i], positional, named, bound, &problem))
+                continue;
+            if (lastIsClip)
+                return i;
+            needsLast = true;
+            break;
+        }
+        positional.erase(positional.begin());
+    }
+    if (needsLast && positional.empty())
+        failAt(place, "Invalid arguments to function '" + name + "': no clip given, and 'last' is not a clip");
+    for (const NamedValue& argument : named) {
+        bool known = false;
+        for (const Signature* signature : signatures) {
+            for (const SignatureParameter& parameter : signature->parameters)
+                known = known || (parameter.optional && parameter.key == argument.key);
+        }
+        if (!known)
+            failAt(place, "'" + name + "' does not have a named argument '" + argument.name + "'");
+    }
+    if (signatures.size() == 1)
+        failAt(place, "Invalid arguments to function '" + name + "': " + firstProblem);
+    failAt(place, "Invalid arguments to function '" + name + "'");
+}
+
+const Signature* Interpreter::signatureOf(BuiltinEntry& entry) {
+    if (!entry.parsed) {
+        entry.signature = Signature::parse(entry.row->parameters);
+        entry.parsed = true;
+    }
+    return entry.signature ? &*entry.signature : nullptr;
+}
+
+Value Interpreter::callBuiltin(const std::string& name, std::vector<BuiltinEntry>& rows, std::vector<Value> positional,
+                               const std::vector<NamedValue>& named, TextPlace place, bool implicitLast) {
+    std::vector<const Signature*> signatures;
+    signatures.reserve(rows.size());
+    for (BuiltinEntry& entry : rows) {
+        const Signature* signature = signatureOf(entry);
+        if (!signature)
+            failAt(place, std::string("internal error: the parameters of '") + entry.row->name + "' are malformed");
+        signatures.push_back(signature);
+    }
+    std::vector<Value> bound;
+    const std::size_t chosen = chooseSignature(rows[0].row->name, signatures, positional, named, place, implicitLast,
+                                               &bound);
+    (void)name;
+    return runBuiltin(*rows[chosen].row, std::move(bound), place);
+}
+
+Value Interpreter::runBuiltin(const Builtin& row, std::vector<Value> bound, TextPlace place) {
+    // fail() reports the place of the innermost built-in being called.
+    const TextPlace callerPlace = place_;
+    std::string callerName = std::move(callName_);
+    place_ = place;
+    callName_ = row.name;
+    Value result;
+    try {
+        result = row.function(Args(std::move(bound)), *this);
+    } catch (ScriptException& error) {
+        if (error.error().place.line == 0 && error.error().place.file.empty())
+            error.error().place = sourcePlace(place);
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        failAt(place, std::string("internal error in '") + row.name + "': " + error.what());
+    }
+    place_ = callerPlace;
+    callName_ = std::move(callerName);
+    if (result.isString() && result.asString().size() > limits_.maxStringBytes)
+        failAt(place, std::string(row.name) + ": string too long (more than " +
+                          std::to_string(limits_.maxStringBytes) + " bytes)");
+    if (result.isArray() && result.asArray().size() > limits_.maxArrayElements)
+        failAt(place, std::string(row.name) + ": array too big");
+    charge(payloadBytes(result));
+    return result;
+}
+
+// The environment the built-ins see.
+
+Value Interpreter::invoke(std::string_view name, std::vector<Value> args,
+                          std::vector<std::pair<std::string, Value>> named) {
+    std::vector<NamedValue> namedValues;
+    for (auto& [argumentName, value] : named)
+        namedValues.push_back(NamedValue{argumentName, lowerCase(argumentName), std::move(value)});
+    const std::string text(name);
+    return callByName(text, lowerCase(text), std::move(args), namedValues, place_, false, false);
+}
+
+Value Interpreter::invokeFunction(const Value& function, std::vector<Value> args) {
+    return callFunctionValue(function, std::move(args), {}, place_);
+}
+
+std::string Interpreter::resolvePath(std::string_view path) {
+    return resolveScriptPath(scriptDir(), std::string(path));
+}
+
+ClipInfo Interpreter::openVideoFile(const std::string& absolutePath) {
+    const std::string prefix = (callName_.empty() ? std::string() : callName_ + ": ") + "cannot open '" +
+                               fileNameOf(absolutePath) + "': ";
+    if (!openVideo_)
+        fail(prefix + "video files cannot be opened here");
+    std::string error;
+    const std::optional<ClipInfo> clip = openVideo_(absolutePath, &error);
+    if (!clip)
+        fail(prefix + error);
+    if (clip->width < 0 || clip->height < 0 || clip->frameCount < 0 || clip->fpsNumerator == 0 ||
+        clip->fpsDenominator == 0)
+        fail(prefix + "the file reports impossible clip properties");
+    return *clip;
+}
+
+Value Interpreter::evaluateText(const std::string& text, const std::string& name) {
+    const TextPlace callPlace = place_;
+    std::shared_ptr<const Program> program;
+    try {
+        program = parse(text, name.empty() ? "Eval" : name);
+    } catch (const ScriptException&) {
+        rethrowFromNested(sourcePlace(callPlace));
+    }
+    return runNested(program, callPlace);
+}
+
+Value Interpreter::importScript(const std::string& path) {
+    const TextPlace callPlace = place_;
+    const std::string resolved = resolvePath(path);
+    const std::string canonical = files_.canonical(resolved);
+    for (const ScriptFile& script : scripts_) {
+        if (!canonical.empty() && script.canonical == canonical)
+            fail("Import: '" + path + "' is already being evaluated (scripts import each other in a cycle)");
+    }
+    if (static_cast<int>(scripts_.size()) > limits_.maxImportDepth)
+        fail("Import: scripts import each other more than " + std::to_string(limits_.maxImportDepth) + " deep");
+    std::string text;
+    std::string error;
+    if (!files_.read(resolved, limits_.maxScriptBytes, &text, &error))
+        fail("Import: cannot read '" + path + "': " + error);
+    std::shared_ptr<const Program> program;
+    try {
+        program = parse(text, fileNameOf(resolved));
+    } catch (const ScriptException&) {
+        rethrowFromNested(sourcePlace(callPlace));
+    }
+    scripts_.push_back(ScriptFile{resolved, canonical});
+    try {
+        Value result = runNested(program, callPlace);
+        scripts_.pop_back();
+        return result;
+    } catch (...) {
+        scripts_.pop_back();
+        throw;
+    }
+}
+
+bool Interpreter::variableExists(std::string_view name) { return findVariable(lowerCase(name)) != nullptr; }
+
+bool Interpreter::functionExists(std::string_view name, bool builtinOnly) {
+    const std::string key = lowerCase(name);
+    return builtins_.count(key) || (!builtinOnly && userFunctions_.count(key));
+}
+
+Value Interpreter::functionByName(std::string_view name) {
+    if (!functionExists(name, false))
+        fail("there is no function named '" + std::string(name) + "'");
+    return Value(std::make_shared<const FunctionObject>(std::string(name), lowerCase(name)));
+}
+
+std::string Interpreter::scriptName() { return scripts_.empty() ? std::string() : scripts_.back().path; }
+std::string Interpreter::scriptFile() { return fileNameOf(scriptName()); }
+std::string Interpreter::scriptDir() { return folderOf(scriptName()); }
+
+ScriptEnvironment& scriptEnvironment(Environment& env, const char* function) {
+    auto* script = dynamic_cast<ScriptEnvironment*>(&env);
+    if (!script)
+        env.fail(std::string(function) + " needs the script interpreter");
+    return *script;
+}
+
+}  // namespace avs

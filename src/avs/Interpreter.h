@@ -1,0 +1,170 @@
+// Evaluates parsed scripts.
+#pragma once
+
+#include "Ast.h"
+#include "Binding.h"
+#include "EngineLimits.h"
+#include "ScriptEnvironment.h"
+#include "ScriptFiles.h"
+#include "StackGuard.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace avs {
+
+/// Opens a video file for the engine: its clip properties, or nothing with `*error` set.
+using VideoFileOpener = std::function<std::optional<ClipInfo>(const std::string& absolutePath, std::string* error)>;
+
+/// A script error that try/catch does not stop: a bound of the whole evaluation was passed, and going on
+/// would only pass it again.
+class FatalScriptException : public ScriptException {
+public:
+    FatalScriptException(ScriptError error, bool outOfMemory)
+        : ScriptException(std::move(error)), outOfMemory_(outOfMemory) {}
+    bool outOfMemory() const { return outOfMemory_; }
+
+private:
+    bool outOfMemory_;
+};
+
+/// Runs one script: its variables, its functions, the built-ins it calls, and the bounds it must keep.
+///
+/// Scopes: each script function call has its own variables (with its own `last`); the main script, Eval and
+/// Import share the scope they are called from; `global` variables are seen everywhere a local of the same
+/// name does not hide them. Names are compared without case.
+class Interpreter : public ScriptEnvironment {
+public:
+    Interpreter(ScriptFiles& files, VideoFileOpener openVideo, EngineLimits limits,
+                std::vector<std::span<const Builtin>> families);
+    ~Interpreter() override;
+
+    /// Evaluates a whole script: the value of its `return`, of its last statement, or else `last`.
+    /// Raises ScriptException (FatalScriptException for passed bounds) on failure.
+    Value runScript(std::string_view text, const std::string& path);
+
+    // Environment.
+    [[noreturn]] void fail(const std::string& message) override;
+    Value invoke(std::string_view name, std::vector<Value> args,
+                 std::vector<std::pair<std::string, Value>> named = {}) override;
+    Value invokeFunction(const Value& function, std::vector<Value> args) override;
+    std::string resolvePath(std::string_view path) override;
+    ClipInfo openVideoFile(const std::string& absolutePath) override;
+
+    // ScriptEnvironment.
+    Value evaluateText(const std::string& text, const std::string& name) override;
+    Value importScript(const std::string& path) override;
+    bool variableExists(std::string_view name) override;
+    bool functionExists(std::string_view name, bool builtinOnly) override;
+    Value functionByName(std::string_view name) override;
+    std::string scriptName() override;
+    std::string scriptFile() override;
+    std::string scriptDir() override;
+    Value makeArray(Array elements) override;
+
+private:
+    enum class Flow { Normal, Return, Break, Continue };
+
+    /// The variables of one script function call, or of the main script.
+    struct Frame {
+        std::unordered_map<std::string, Value> variables;
+    };
+    /// A script file being evaluated: the main one or an import.
+    struct ScriptFile {
+        std::string path;
+        std::string canonical;
+    };
+    /// A function defined with `function Name(...)`; `program` keeps its syntax tree alive.
+    struct UserFunction {
+        std::shared_ptr<const Program> program;
+        const FunctionDef* def = nullptr;
+    };
+    /// A built-in row and its parameters, read on first use.
+    struct BuiltinEntry {
+        const Builtin* row = nullptr;
+        bool parsed = false;
+        std::optional<Signature> signature;
+    };
+    class CallScope;
+
+    // Errors.
+    [[noreturn]] void failAt(TextPlace place, const std::string& message);
+    [[noreturn]] void failFatal(const std::string& message, bool outOfMemory);
+    SourcePlace sourcePlace(TextPlace place) const;
+    void charge(std::size_t bytes);
+    void checkStack(TextPlace place);
+
+    // Parsing and running texts.
+    std::shared_ptr<const Program> parse(std::string_view text, const std::string& fileName);
+    Value runProgram(const std::shared_ptr<const Program>& program);
+    Value runNested(const std::shared_ptr<const Program>& program, TextPlace callPlace);
+    [[noreturn]] void rethrowFromNested(const SourcePlace& outer);
+
+    // Statements.
+    Flow runBlock(const Block& block, Value* result);
+    Flow runStatement(const Stmt& statement, Value* result);
+    Flow runIf(const IfStmt& statement, Value* result);
+    Flow runWhile(const WhileStmt& statement, Value* result);
+    Flow runFor(const ForStmt& statement, Value* result);
+    Flow runTry(const TryStmt& statement, Value* result);
+    void countLoopStep(TextPlace place);
+    void assign(const std::string& key, Value value, bool global);
+    bool conditionValue(const Value& value, TextPlace place, const char* what);
+
+    // Expressions.
+    Value evaluate(const Expr& expression);
+    Value evaluateVariable(const VariableExpr& expression);
+    Value evaluateCall(const CallExpr& expression);
+    Value evaluatePostfix(const PostfixExpr& expression);
+    Value evaluateBinary(const BinaryExpr& expression);
+    Value evaluateArray(const ArrayExpr& expression);
+    Value evaluateFunctionLiteral(const FunctionExpr& expression);
+    Value index(const Value& value, const std::vector<Argument>& indices, TextPlace place);
+    void evaluateArguments(const std::vector<Argument>& arguments, std::vector<Value>* positional,
+                           std::vector<NamedValue>* named);
+    const Value* findVariable(const std::string& key) const;
+
+    // Calls.
+    Value callByName(const std::string& name, const std::string& key, std::vector<Value> positional,
+                     const std::vector<NamedValue>& named, TextPlace place, bool implicitLast, bool viaVariables);
+    Value callFunctionValue(const Value& function, std::vector<Value> positional, const std::vector<NamedValue>& named,
+                            TextPlace place);
+    Value callScriptFunction(const std::shared_ptr<const Program>& program, const FunctionDef& def,
+                             const std::vector<std::pair<std::string, Value>>* captures,
+                             std::vector<Value> positional, const std::vector<NamedValue>& named, TextPlace place,
+                             bool implicitLast);
+    Value callBuiltin(const std::string& name, std::vector<BuiltinEntry>& rows, std::vector<Value> positional,
+                      const std::vector<NamedValue>& named, TextPlace place, bool implicitLast);
+    Value runBuiltin(const Builtin& row, std::vector<Value> bound, TextPlace place);
+    const Signature* signatureOf(BuiltinEntry& entry);
+    std::size_t chooseSignature(const std::string& name, const std::vector<const Signature*>& signatures,
+                                std::vector<Value>& positional, const std::vector<NamedValue>& named, TextPlace place,
+                                bool implicitLast, std::vector<Value>* bound);
+    int nestingOf(const Value& value);
+
+    ScriptFiles& files_;
+    VideoFileOpener openVideo_;
+    EngineLimits limits_;
+    StackGuard stack_;
+
+    std::unordered_map<std::string, std::vector<BuiltinEntry>> builtins_;
+    std::unordered_map<std::string, UserFunction> userFunctions_;
+    std::unordered_map<std::string, Value> globals_;
+    Frame* frame_ = nullptr;
+    std::shared_ptr<const Program> program_;  // the text whose nodes are being evaluated
+    std::vector<ScriptFile> scripts_;   // the main script and the imports being evaluated
+    TextPlace place_;                   // of the call or operator being evaluated, for fail()
+    std::string callName_;              // of the built-in being called
+
+    int callDepth_ = 0;
+    std::int64_t calls_ = 0;
+    std::int64_t loopSteps_ = 0;
+    std::size_t memoryUsed_ = 0;
+    std::unordered_map<const Array*, std::pair<Value, int>> arrayNesting_;  // arrays measured so far
+};
+
+}  // namespace avs

@@ -1,0 +1,602 @@
+#include "Parser.h"
+
+#include "ScriptError.h"
+
+namespace avs {
+
+namespace {
+
+bool sameWord(std::string_view text, const char* keyword) {
+    std::size_t i = 0;
+    for (; i < text.size() && keyword[i]; ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+        if (c != keyword[i])
+            return false;
+    }
+    return i == text.size() && keyword[i] == '\0';
+}
+
+// The type names a script function's parameter may be declared with, and their signature letters.
+char parameterTypeLetter(std::string_view name) {
+    static const struct {
+        const char* name;
+        char letter;
+    } kTypes[] = {{"clip", 'c'}, {"int", 'i'}, {"float", 'f'}, {"string", 's'}, {"bool", 'b'},
+                  {"val", '.'},  {"any", '.'}, {"func", 'n'},  {"function", 'n'}, {"array", 'a'}};
+    for (const auto& type : kTypes) {
+        if (sameWord(name, type.name))
+            return type.letter;
+    }
+    return 0;
+}
+
+bool isValidName(std::string_view name) {
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
+        return false;
+    for (char c : name) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    }
+    return true;
+}
+
+// Words that begin statements or stand for values, and so cannot name a variable.
+bool isReserved(std::string_view name) {
+    for (const char* word : {"function", "global", "return", "try", "catch", "if", "else", "while", "for", "break",
+                             "continue", "true", "false", "yes", "no"}) {
+        if (sameWord(name, word))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+/// Counts one level of nesting for as long as it lives; too deep a nesting is a script error.
+class Parser::Nesting {
+public:
+    Nesting(Parser& parser, TextPlace place) : parser_(parser) {
+        if (++parser_.nesting_ > parser_.limits_.maxNesting)
+            parser_.fail("the script is nested too deeply (more than " + std::to_string(parser_.limits_.maxNesting) +
+                             " levels)",
+                         place);
+        if (parser_.stack_ && parser_.stack_->exhausted())
+            parser_.fail("the script is nested too deeply for the stack", place);
+    }
+    ~Nesting() { --parser_.nesting_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+
+private:
+    Parser& parser_;
+};
+
+Parser::Parser(std::string_view text, std::string fileName, ParseLimits limits, const StackGuard* stack)
+    : lexer_(text, fileName), limits_(limits), stack_(stack), program_(std::make_shared<Program>()) {
+    program_->fileName = std::move(fileName);
+}
+
+const Token& Parser::peek(std::size_t ahead) {
+    while (lookahead_.size() <= ahead)
+        lookahead_.push_back(lexer_.next());
+    return lookahead_[ahead];
+}
+
+Token Parser::take() {
+    peek();
+    Token token = std::move(lookahead_.front());
+    lookahead_.pop_front();
+    return token;
+}
+
+bool Parser::atKeyword(const char* keyword, std::size_t ahead) {
+    const Token& token = peek(ahead);
+    return token.kind == Token::Kind::Identifier && sameWord(token.text, keyword);
+}
+
+void Parser::fail(const std::string& message, TextPlace place) const {
+    throw ScriptException(ScriptError{message, SourcePlace{program_->fileName, place.line, place.column}});
+}
+
+void Parser::unexpected(const Token& token, const char* expected) const {
+    fail(std::string("expected ") + expected + ", found " + Lexer::describe(token), token.place);
+}
+
+Token Parser::expect(Token::Kind kind, const char* what) {
+    if (!at(kind))
+        unexpected(peek(), what);
+    return take();
+}
+
+void Parser::skipNewlines() {
+    while (at(Token::Kind::Newline))
+        take();
+}
+
+void Parser::countNode(TextPlace place) {
+    if (++nodes_ > limits_.maxNodes)
+        fail("the script is too long (more than " + std::to_string(limits_.maxNodes) + " syntax elements)", place);
+}
+
+std::shared_ptr<Program> Parser::parse() {
+    parseStatements(program_->statements, false);
+    return std::move(program_);
+}
+
+void Parser::parseStatements(Block& block, bool inBraces) {
+    for (;;) {
+        skipNewlines();
+        if (at(Token::Kind::End)) {
+            if (inBraces)
+                unexpected(peek(), "'}'");
+            return;
+        }
+        if (inBraces && at(Token::Kind::RightBrace))
+            return;
+        if (atKeyword("function") && at(Token::Kind::Identifier, 1)) {
+            parseFunctionDefinition();
+        } else {
+            StmtPtr statement = parseStatement();
+            block.push_back(std::move(statement));
+        }
+        if (!at(Token::Kind::Newline) && !at(Token::Kind::End) && !(inBraces && at(Token::Kind::RightBrace)))
+            unexpected(peek(), "the end of the line");
+    }
+}
+
+Block Parser::parseBlock() {
+    skipNewlines();
+    const Token open = expect(Token::Kind::LeftBrace, "'{'");
+    Nesting nesting(*this, open.place);
+    Block block;
+    parseStatements(block, true);
+    take();  // '}'
+    return block;
+}
+
+StmtPtr Parser::parseStatement() {
+    const Token& first = peek();
+    const TextPlace place = first.place;
+    countNode(place);
+    if (first.kind == Token::Kind::Identifier) {
+        if (atKeyword("global")) {
+            take();
+            const Token name = expect(Token::Kind::Identifier, "a variable name after 'global'");
+            if (isReserved(name.text))
+                fail("'" + name.text + "' cannot be a variable name", name.place);
+            expect(Token::Kind::Assign, "'=' after the global variable's name");
+            return std::make_unique<AssignStmt>(place, true, name.text, lowerCase(name.text), parseExpression());
+        }
+        if (at(Token::Kind::Assign, 1)) {
+            const Token name = take();
+            if (isReserved(name.text))
+                fail("'" + name.text + "' cannot be a variable name", name.place);
+            take();
+            return std::make_unique<AssignStmt>(place, false, name.text, lowerCase(name.text), parseExpression());
+        }
+        if (atKeyword("return")) {
+            take();
+            ExprPtr value;
+            if (!at(Token::Kind::Newline) && !at(Token::Kind::End) && !at(Token::Kind::RightBrace))
+                value = parseExpression();
+            return std::make_unique<ReturnStmt>(place, std::move(value));
+        }
+        if (atKeyword("if") && at(Token::Kind::LeftParen, 1))
+            return parseIf();
+        if (atKeyword("while") && at(Token::Kind::LeftParen, 1))
+            return parseWhile();
+        if (atKeyword("for") && at(Token::Kind::LeftParen, 1))
+            return parseFor();
+        if (atKeyword("try"))
+            return parseTry();
+        if (atKeyword("break") || atKeyword("continue")) {
+            const bool isBreak = atKeyword("break");
+            if (loopDepth_ == 0)
+                fail(std::string("'") + (isBreak ? "break" : "continue") + "' outside a loop", place);
+            take();
+            return std::make_unique<JumpStmt>(isBreak ? Stmt::Kind::Break : Stmt::Kind::Continue, place);
+        }
+        if (atKeyword("else"))
+            fail("'else' without an 'if'", place);
+        if (atKeyword("catch"))
+            fail("'catch' without a 'try'", place);
+    }
+    return std::make_unique<ExpressionStmt>(place, parseExpression());
+}
+
+StmtPtr Parser::parseIf() {
+    auto statement = std::make_unique<IfStmt>(peek().place);
+    for (;;) {
+        take();  // if
+        expect(Token::Kind::LeftParen, "'(' after 'if'");
+        IfStmt::Branch branch;
+        branch.condition = parseExpression();
+        expect(Token::Kind::RightParen, "')' after the condition");
+        branch.body = parseBlock();
+        statement->branches.push_back(std::move(branch));
+        // 'else' may stand on the next line.
+        std::size_t ahead = 0;
+        while (at(Token::Kind::Newline, ahead))
+            ++ahead;
+        if (!atKeyword("else", ahead))
+            return statement;
+        for (std::size_t i = 0; i <= ahead; ++i)
+            take();  // the line breaks and 'else'
+        if (atKeyword("if") && at(Token::Kind::LeftParen, 1))
+            continue;
+        statement->hasElse = true;
+        statement->elseBody = parseBlock();
+        return statement;
+    }
+}
+
+StmtPtr Parser::parseWhile() {
+    auto statement = std::make_unique<WhileStmt>(take().place);
+    expect(Token::Kind::LeftParen, "'(' after 'while'");
+    statement->condition = parseExpression();
+    expect(Token::Kind::RightParen, "')' after the condition");
+    ++loopDepth_;
+    statement->body = parseBlock();
+    --loopDepth_;
+    return statement;
+}
+
+StmtPtr Parser::parseFor() {
+    auto statement = std::make_unique<ForStmt>(take().place);
+    expect(Token::Kind::LeftParen, "'(' after 'for'");
+    const Token name = expect(Token::Kind::Identifier, "the loop variable");
+    if (isReserved(name.text))
+        fail("'" + name.text + "' cannot be a variable name", name.place);
+    statement->name = name.text;
+    statement->key = lowerCase(name.text);
+    expect(Token::Kind::Assign, "'=' after the loop variable");
+    statement->init = parseExpression();
+    expect(Token::Kind::Comma, "',' before the loop's limit");
+    statement->limit = parseExpression();
+    if (at(Token::Kind::Comma)) {
+        take();
+        statement->step = parseExpression();
+    }
+    expect(Token::Kind::RightParen, "')' after the loop's limits");
+    ++loopDepth_;
+    statement->body = parseBlock();
+    --loopDepth_;
+    return statement;
+}
+
+StmtPtr Parser::parseTry() {
+    auto statement = std::make_unique<TryStmt>(take().place);
+    statement->body = parseBlock();
+    skipNewlines();
+    if (!atKeyword("catch"))
+        unexpected(peek(), "'catch' after the try block");
+    take();
+    expect(Token::Kind::LeftParen, "'(' after 'catch'");
+    if (at(Token::Kind::Identifier)) {
+        const Token name = take();
+        if (isReserved(name.text))
+            fail("'" + name.text + "' cannot be a variable name", name.place);
+        statement->errorKey = lowerCase(name.text);
+    }
+    expect(Token::Kind::RightParen, "')' after the error variable");
+    statement->handler = parseBlock();
+    return statement;
+}
+
+void Parser::parseFunctionDefinition() {
+    const Token keyword = take();
+    const Token name = take();
+    if (isReserved(name.text) || parameterTypeLetter(name.text))
+        fail("'" + name.text + "' cannot be a function name", name.place);
+    auto def = std::make_unique<FunctionDef>();
+    def->name = name.text;
+    def->key = lowerCase(name.text);
+    def->place = keyword.place;
+    FunctionDef* raw = def.get();
+    program_->functions.push_back(std::move(def));
+    program_->namedFunctions.push_back(raw);
+    parseFunctionRest(raw);
+}
+
+FunctionDef* Parser::parseFunctionRest(FunctionDef* def) {
+    Nesting nesting(*this, def->place);
+    expect(Token::Kind::LeftParen, "'(' before the parameters");
+    bool optionalSeen = false;
+    while (!at(Token::Kind::RightParen)) {
+        if (!def->parameters.empty())
+            expect(Token::Kind::Comma, "',' or ')' in the parameter list");
+        countNode(peek().place);
+        Parameter parameter;
+        if (at(Token::Kind::Identifier) && (at(Token::Kind::Identifier, 1) || at(Token::Kind::String, 1))) {
+            const Token type = take();
+            parameter.type = parameterTypeLetter(type.text);
+            if (!parameter.type)
+                fail("unknown parameter type '" + type.text + "'", type.place);
+        }
+        const Token name = take();
+        if (name.kind == Token::Kind::String) {
+            parameter.optional = true;
+        } else if (name.kind != Token::Kind::Identifier) {
+            unexpected(name, "a parameter name");
+        } else if (optionalSeen) {
+            fail("parameter '" + name.text + "' must be optional (\"quoted\") like those before it", name.place);
+        }
+        if (!isValidName(name.text) || isReserved(name.text))
+            fail("'" + name.text + "' cannot be a parameter name", name.place);
+        optionalSeen = optionalSeen || parameter.optional;
+        parameter.name = name.text;
+        parameter.key = lowerCase(name.text);
+        for (const Parameter& other : def->parameters) {
+            if (other.key == parameter.key)
+                fail("parameter '" + name.text + "' is declared twice", name.place);
+        }
+        SignatureParameter entry;
+        entry.type = parameter.type;
+        entry.optional = parameter.optional;
+        if (parameter.optional) {
+            entry.name = parameter.name;
+            entry.key = parameter.key;
+        }
+        def->signature.parameters.push_back(entry);
+        def->parameters.push_back(std::move(parameter));
+    }
+    take();  // ')'
+    const int outerLoops = loopDepth_;
+    loopDepth_ = 0;
+    def->body = parseBlock();
+    loopDepth_ = outerLoops;
+    return def;
+}
+
+// Expressions.
+
+ExprPtr Parser::parseExpression() {
+    const TextPlace place = peek().place;
+    Nesting nesting(*this, place);
+    ExprPtr condition = parseOr();
+    if (!at(Token::Kind::Question))
+        return condition;
+    take();
+    countNode(place);
+    ExprPtr whenTrue = parseExpression();
+    expect(Token::Kind::Colon, "':' in the conditional expression");
+    ExprPtr whenFalse = parseExpression();
+    return std::make_unique<ConditionalExpr>(place, std::move(condition), std::move(whenTrue), std::move(whenFalse));
+}
+
+namespace {
+
+struct OperatorToken {
+    Token::Kind token;
+    Operator op;
+};
+
+}  // namespace
+
+// One precedence level: operands joined by the level's operators, left to right, kept flat.
+#define FRAMLET_BINARY_LEVEL(function, next, ...)                                                  \
+    ExprPtr Parser::function() {                                                                   \
+        static const OperatorToken kOperators[] = {__VA_ARGS__};                                   \
+        ExprPtr first = next();                                                                    \
+        std::unique_ptr<BinaryExpr> chain;                                                         \
+        for (;;) {                                                                                 \
+            const OperatorToken* found = nullptr;                                                  \
+            for (const OperatorToken& candidate : kOperators) {                                    \
+                if (at(candidate.token))                                                           \
+                    found = &candidate;                                                            \
+            }                                                                                      \
+            if (!found)                                                                            \
+                break;                                                                             \
+            const TextPlace place = take().place;                                                  \
+            countNode(place);                                                                      \
+            if (!chain)                                                                            \
+                chain = std::make_unique<BinaryExpr>(first->place, std::move(first));              \
+            chain->rest.push_back(BinaryExpr::Step{found->op, place, next()});                     \
+        }                                                                                          \
+        if (chain)                                                                                 \
+            return chain;                                                                          \
+        return first;                                                                              \
+    }
+
+FRAMLET_BINARY_LEVEL(parseOr, parseAnd, {Token::Kind::OrOr, Operator::Or})
+FRAMLET_BINARY_LEVEL(parseAnd, parseEquality, {Token::Kind::AndAnd, Operator::And})
+FRAMLET_BINARY_LEVEL(parseEquality, parseRelational, {Token::Kind::Equal, Operator::Equal},
+                     {Token::Kind::NotEqual, Operator::NotEqual})
+FRAMLET_BINARY_LEVEL(parseRelational, parseAdditive, {Token::Kind::Less, Operator::Less},
+                     {Token::Kind::Greater, Operator::Greater}, {Token::Kind::LessEqual, Operator::LessEqual},
+                     {Token::Kind::GreaterEqual, Operator::GreaterEqual})
+FRAMLET_BINARY_LEVEL(parseAdditive, parseMultiplicative, {Token::Kind::Plus, Operator::Add},
+                     {Token::Kind::PlusPlus, Operator::Concat}, {Token::Kind::Minus, Operator::Subtract})
+FRAMLET_BINARY_LEVEL(parseMultiplicative, parseUnary, {Token::Kind::Star, Operator::Multiply},
+                     {Token::Kind::Slash, Operator::Divide}, {Token::Kind::Percent, Operator::Modulo})
+
+#undef FRAMLET_BINARY_LEVEL
+
+ExprPtr Parser::parseUnary() {
+    Operator op;
+    if (at(Token::Kind::Minus))
+        op = Operator::Negate;
+    else if (at(Token::Kind::Plus))
+        op = Operator::Plus;
+    else if (at(Token::Kind::Bang))
+        op = Operator::Not;
+    else
+        return parsePostfix();
+    const TextPlace place = take().place;
+    Nesting nesting(*this, place);
+    countNode(place);
+    ExprPtr operand = parseUnary();
+    // A sign before a number literal is part of the literal.
+    if (op != Operator::Not && operand->kind == Expr::Kind::Literal) {
+        auto& literal = static_cast<LiteralExpr&>(*operand);
+        Value& value = literal.value;
+        if (op == Operator::Plus && value.isNumber())
+            return operand;
+        if (value.isInt() && value.asInt() != INT64_MIN) {
+            value = Value::makeInt(-value.asInt(), literal.markedLong || -value.asInt() < INT32_MIN);
+            operand->place = place;
+            return operand;
+        }
+        if (value.isFloat()) {
+            value = Value::makeFloat(-value.asFloat(), value.isDouble());
+            operand->place = place;
+            return operand;
+        }
+    }
+    return std::make_unique<UnaryExpr>(place, op, std::move(operand));
+}
+
+ExprPtr Parser::parsePostfix() {
+    ExprPtr base = parsePrimary();
+    std::unique_ptr<PostfixExpr> chain;
+    for (;;) {
+        PostfixStep step;
+        step.place = peek().place;
+        if (at(Token::Kind::Dot)) {
+            take();
+            const Token name = expect(Token::Kind::Identifier, "a function name after '.'");
+            step.kind = PostfixStep::Kind::Method;
+            step.name = name.text;
+            step.key = lowerCase(name.text);
+            step.place = name.place;
+            if (at(Token::Kind::LeftParen)) {
+                take();
+                step.arguments = parseArguments(Token::Kind::RightParen);
+            }
+        } else if (at(Token::Kind::LeftParen)) {
+            take();
+            step.kind = PostfixStep::Kind::Invoke;
+            step.arguments = parseArguments(Token::Kind::RightParen);
+        } else if (at(Token::Kind::LeftBracket)) {
+            take();
+            step.kind = PostfixStep::Kind::Index;
+            step.arguments = parseArguments(Token::Kind::RightBracket);
+            if (step.arguments.empty())
+                fail("an index is needed between '[' and ']'", step.place);
+            for (const Argument& argument : step.arguments) {
+                if (!argument.key.empty())
+                    fail("an index cannot be named", argument.place);
+            }
+        } else {
+            break;
+        }
+        countNode(step.place);
+        if (!chain)
+            chain = std::make_unique<PostfixExpr>(base->place, std::move(base));
+        chain->steps.push_back(std::move(step));
+    }
+    if (chain)
+        return chain;
+    return base;
+}
+
+std::vector<Argument> Parser::parseArguments(Token::Kind close) {
+    std::vector<Argument> arguments;
+    bool namedSeen = false;
+    while (!at(close)) {
+        if (!arguments.empty())
+            expect(Token::Kind::Comma, close == Token::Kind::RightParen ? "',' or ')'" : "',' or ']'");
+        Argument argument;
+        argument.place = peek().place;
+        if (close == Token::Kind::RightParen && at(Token::Kind::Identifier) && at(Token::Kind::Assign, 1)) {
+            const Token name = take();
+            take();
+            argument.name = name.text;
+            argument.key = lowerCase(name.text);
+            for (const Argument& other : arguments) {
+                if (other.key == argument.key)
+                    fail("argument '" + name.text + "' is given twice", name.place);
+            }
+            namedSeen = true;
+        } else if (namedSeen) {
+            fail("a positional argument cannot follow named ones", argument.place);
+        }
+        argument.value = parseExpression();
+        arguments.push_back(std::move(argument));
+    }
+    take();  // the closing token
+    return arguments;
+}
+
+ExprPtr Parser::parsePrimary() {
+    const Token& token = peek();
+    const TextPlace place = token.place;
+    countNode(place);
+    switch (token.kind) {
+    case Token::Kind::Integer: {
+        const Token literal = take();
+        return std::make_unique<LiteralExpr>(place, Value::makeInt(literal.integer, literal.isLong), literal.suffixL);
+    }
+    case Token::Kind::Float:
+        return std::make_unique<LiteralExpr>(place, Value::makeFloat(take().number, true));
+    case Token::Kind::String:
+        return std::make_unique<LiteralExpr>(place, Value(take().text));
+    case Token::Kind::LeftParen: {
+        take();
+        ExprPtr inner = parseExpression();
+        expect(Token::Kind::RightParen, "')'");
+        return inner;
+    }
+    case Token::Kind::LeftBracket: {
+        take();
+        Nesting nesting(*this, place);
+        auto array = std::make_unique<ArrayExpr>(place);
+        for (Argument& element : parseArguments(Token::Kind::RightBracket))
+            array->elements.push_back(std::move(element.value));
+        return array;
+    }
+    case Token::Kind::Identifier:
+        break;
+    default:
+        unexpected(token, "an expression");
+    }
+
+    for (const char* word : {"true", "yes"}) {
+        if (atKeyword(word)) {
+            take();
+            return std::make_unique<LiteralExpr>(place, Value(true));
+        }
+    }
+    for (const char* word : {"false", "no"}) {
+        if (atKeyword(word)) {
+            take();
+            return std::make_unique<LiteralExpr>(place, Value(false));
+        }
+    }
+    if (atKeyword("function"))
+        return parseFunctionLiteral();
+    const Token name = take();
+    if (isReserved(name.text))
+        fail("'" + name.text + "' cannot be used here", place);
+    if (!at(Token::Kind::LeftParen))
+        return std::make_unique<VariableExpr>(place, name.text, lowerCase(name.text));
+    take();
+    auto call = std::make_unique<CallExpr>(place, name.text, lowerCase(name.text));
+    call->arguments = parseArguments(Token::Kind::RightParen);
+    return call;
+}
+
+ExprPtr Parser::parseFunctionLiteral() {
+    const Token keyword = take();
+    auto def = std::make_unique<FunctionDef>();
+    def->place = keyword.place;
+    if (at(Token::Kind::LeftBracket)) {
+        take();
+        while (!at(Token::Kind::RightBracket)) {
+            if (!def->captureKeys.empty())
+                expect(Token::Kind::Comma, "',' or ']' in the captured variables");
+            const Token name = expect(Token::Kind::Identifier, "the name of a variable to capture");
+            def->captureNames.push_back(name.text);
+            def->captureKeys.push_back(lowerCase(name.text));
+        }
+        take();
+    }
+    FunctionDef* raw = def.get();
+    program_->functions.push_back(std::move(def));
+    parseFunctionRest(raw);
+    return std::make_unique<FunctionExpr>(keyword.place, raw);
+}
+
+}  // namespace avs

@@ -1,0 +1,48 @@
+// The one way the engine reads script files (Import): from disk, or from memory in tests and the fuzzer.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace avs {
+
+/// Reads whole script files. The engine never writes, lists or runs anything through it.
+class ScriptFiles {
+public:
+    virtual ~ScriptFiles() = default;
+
+    /// Reads the file at `path` into `*contents`. Fails, with `*error` set, when it cannot be read or holds
+    /// more than `maxBytes`.
+    virtual bool read(const std::string& path, std::size_t maxBytes, std::string* contents, std::string* error) = 0;
+
+    /// A spelling of `path` that is the same for every way of naming the same file, for finding import
+    /// cycles.
+    virtual std::string canonical(const std::string& path) = 0;
+};
+
+/// Script files on disk. Only regular files are read; a FIFO or a device never holds the engine up.
+class DiskScriptFiles : public ScriptFiles {
+public:
+    bool read(const std::string& path, std::size_t maxBytes, std::string* contents, std::string* error) override;
+    std::string canonical(const std::string& path) override;
+};
+
+/// Script files held in memory by absolute path.
+class MemoryScriptFiles : public ScriptFiles {
+public:
+    void add(const std::string& path, std::string contents);
+
+    bool read(const std::string& path, std::size_t maxBytes, std::string* contents, std::string* error) override;
+    std::string canonical(const std::string& path) override;
+
+private:
+    std::map<std::string, std::string> files_;
+};
+
+/// `path` taken from `folder` unless it is absolute.
+std::string resolveScriptPath(const std::string& folder, const std::string& path);
+/// The folder part of a path ("" for a bare file name) and its last part.
+std::string folderOf(const std::string& path);
+std::string fileNameOf(const std::string& path);
+
+}  // namespace avs

@@ -26,6 +26,11 @@ bool trackingAllocations = false;
 std::size_t largestAllocation = 0;
 }  // namespace
 
+// The replacements pair malloc with free themselves; GCC cannot see that once it inlines them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     if (trackingAllocations)
         largestAllocation = std::max(largestAllocation, size);

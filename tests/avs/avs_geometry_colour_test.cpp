@@ -12,6 +12,8 @@
 #endif
 
 #include <filesystem>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -568,6 +570,97 @@ TEST(PassThroughFilters, FileWritersNeverWrite) {
         {"Compare", {yv12, yv12, "", name}, makes(640, 480, "YV12")},
     });
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// One parameter of a row's notation, as far as the sweep below needs it.
+struct Parameter {
+    char type;
+    bool optional;
+    bool repeats;
+    bool atLeastOne;
+};
+
+std::vector<Parameter> parametersOf(std::string_view notation) {
+    std::vector<Parameter> parameters;
+    for (std::size_t i = 0; i < notation.size(); ++i) {
+        Parameter parameter{'.', false, false, false};
+        if (notation[i] == '[') {
+            i = notation.find(']', i) + 1;
+            parameter.optional = true;
+        }
+        parameter.type = notation[i];
+        if (i + 1 < notation.size() && (notation[i + 1] == '*' || notation[i + 1] == '+')) {
+            parameter.repeats = true;
+            parameter.atLeastOne = notation[++i] == '+';
+        }
+        parameters.push_back(parameter);
+    }
+    return parameters;
+}
+
+// Any mix of extreme arguments and odd clips ends in a clip of sane size or a script error: never a crash,
+// a hang, or another exception.
+TEST(GeometryColourTables, HostileArgumentsFailCleanly) {
+    const std::vector<Value> ints = {0, -1, 1, 3, 255, INT32_MAX, huge, Value::makeInt(INT64_MIN, true)};
+    const std::vector<Value> floats = {0.0, -1.0, 0.5, 1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),
+                                       std::numeric_limits<double>::infinity()};
+    const std::vector<Value> strings = {"", "x", "YV12", "rgb", "Rec709", "709:f=>rgb:same", "left", "=>", "::"};
+    ClipInfo enormous = clip(INT32_MAX, INT32_MAX, "Y8", INT32_MAX);
+    enormous.fpsDenominator = 0;
+    enormous.audioRate = 1;
+    enormous.audioChannels = 1;
+    enormous.audioSamples = INT64_MAX;
+    const std::vector<Value> clips = {yv12, rgb32, yuy2, ClipInfo{}, clip(1, 1, "YV411"), clip(2, 2, "YUVA420P16"),
+                                      clip(3, 5, "RGBAPS"), enormous, soundOnly(1, INT64_MAX)};
+    std::mt19937 random(20261215);
+    auto pick = [&](const std::vector<Value>& pool) { return pool[random() % pool.size()]; };
+    auto valueOf = [&](char type) -> Value {
+        switch (type) {
+        case 'c':
+            return pick(clips);
+        case 'i':
+            return pick(ints);
+        case 'f':
+            return random() % 2 ? pick(floats) : pick(ints);
+        case 's':
+            return pick(strings);
+        case 'b':
+            return random() % 2 == 0;
+        case 'n':
+            return Value();  // no row here looks at a function before frames are rendered
+        default:
+            return random() % 3 == 0 ? pick(strings) : random() % 2 ? pick(ints) : pick(clips);
+        }
+    };
+    for (auto family : {avs::geometryFilters(), avs::colourFilters(), avs::passThroughFilters()}) {
+        for (const avs::Builtin& row : family) {
+            for (int call = 0; call < 200; ++call) {
+                std::vector<Value> args;
+                for (const Parameter& parameter : parametersOf(row.parameters)) {
+                    if (parameter.repeats) {
+                        Array values(random() % 3 + (parameter.atLeastOne ? 1 : 0));
+                        for (Value& value : values)
+                            value = valueOf(parameter.type);
+                        args.push_back(Value(values));
+                    } else {
+                        args.push_back(parameter.optional && random() % 2 ? Value() : valueOf(parameter.type));
+                    }
+                }
+                testing_support::FakeEnvironment env;
+                try {
+                    const Value result = row.function(avs::Args(args), env);
+                    if (result.isClip()) {
+                        const ClipInfo& made = result.asClip();
+                        EXPECT_GE(made.width, 0) << row.name;
+                        EXPECT_GE(made.height, 0) << row.name;
+                        EXPECT_GE(made.frameCount, 0) << row.name;
+                    }
+                } catch (const avs::ScriptException& error) {
+                    EXPECT_FALSE(std::string(error.what()).empty()) << row.name;
+                }
+            }
+        }
+    }
 }
 
 #if __has_include("Signature.h")

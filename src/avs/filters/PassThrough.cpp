@@ -261,6 +261,8 @@ Value colorKeyMask(const Args& args, Environment& env) { return alphaClip(args, 
 Value expr(const Args& args, Environment& env) {
     const char* filter = "Expr";
     const Array& clips = args[0].asArray();
+    if (clips.empty())
+        env.fail("Expr: needs a clip");
     if (clips.size() > 26)
         env.fail("Expr: at most 26 clips, not " + text(std::int64_t(clips.size())));
     const std::size_t expressions = args[1].asArray().size();

@@ -49,7 +49,7 @@ ClipInfo soundOnly(int rate, std::int64_t samples) {
 const Value none;  // an optional argument left out
 const Value huge = Value::makeInt(INT64_MAX, true);
 
-// What a row should give: the clip made with clip(...), or a script error whose message holds `refusal`.
+/// What a row should give: the clip made with clip(...), or a script error whose message holds `refusal`.
 struct Expected {
     std::string serialized;
     std::string refusal;
@@ -61,6 +61,7 @@ Expected makes(int width, int height, const char* type, int frames = 100) {
 Expected makes(const ClipInfo& info) { return {info.serialize(), {}}; }
 Expected refuses(const char* part) { return {{}, part}; }
 
+/// One call of a row and what it should give.
 struct Case {
     const char* name;
     std::vector<Value> args;
@@ -572,7 +573,7 @@ TEST(PassThroughFilters, FileWritersNeverWrite) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-// One parameter of a row's notation, as far as the sweep below needs it.
+/// One parameter of a row's notation, as far as the sweep below needs it.
 struct Parameter {
     char type;
     bool optional;
@@ -681,6 +682,7 @@ TEST(GeometryColourInScripts, ScriptsReachTheRows) {
     options.files = &files;
     avs::Engine engine(std::move(options));
     const std::string sound = " | 44100Hz 1ch int16 441000s";
+    /// A script and what it should make.
     struct Row {
         const char* script;
         std::string expected;  // serialize(), or "error: " and the start of the message

@@ -24,6 +24,7 @@ bool is420(const PixelType& type) { return type.isYuv() && type.planar && type.s
 // ---------------------------------------------------------------------------------------------------------
 // ConvertTo...
 
+/// The format a ConvertTo... row makes.
 enum class Target {
     Rgb,  // adaptive: keeps packed RGB, makes packed RGB of planar RGB's or YUV's depth
     Rgb24,
@@ -43,7 +44,7 @@ enum class Target {
     Y,
 };
 
-// Where a conversion row keeps each argument; kNone when it has no such argument.
+/// Where a conversion row keeps each argument; kNone when it has no such argument.
 struct ArgumentLayout {
     std::size_t matrix, interlaced, inPlacement, resample, outPlacement, bits;
 };
@@ -65,6 +66,7 @@ constexpr ArgumentLayout kMatrixOnly{1, kNone, kNone, kNone, kNone, kNone};
 #define MATRIX_FIRST "c[matrix]s[interlaced]b" CONVERT_COMMON
 #define INTERLACED_FIRST "c[interlaced]b[matrix]s" CONVERT_COMMON
 
+/// One ConvertTo... row: its name, what it makes, and where its arguments stand.
 struct Conversion {
     const char* name;
     Target target;

@@ -108,7 +108,7 @@ Value letterBox(const Args& args, Environment& env) {
     return clip;
 }
 
-// Where a resizer row keeps its source window and its trailing force/keep_center/placement arguments.
+/// Where a resizer row keeps its source window and its trailing force/keep_center/placement arguments.
 struct Resizer {
     const char* name;
     std::size_t windowAt;  // src_left; src_top, src_width and src_height follow

@@ -57,12 +57,13 @@ void checkPlacement(Environment& env, const char* filter, std::string_view name)
 /// Fails unless `name` is a resampler name as the conversions and borders take it ("bicubic", "spline36", ...).
 void checkResampler(Environment& env, const char* filter, std::string_view name);
 
-/// The width and height of a plane ('Y', 'U', 'V', 'A', 'R', 'G', 'B') of a frame; chroma planes are smaller
-/// by the subsampling. Fails when the clip has no such plane.
+/// The width and height of one plane of a frame.
 struct PlaneSize {
     int width;
     int height;
 };
+/// The size of a plane ('Y', 'U', 'V', 'A', 'R', 'G', 'B') of the clip's frames; chroma planes are smaller by
+/// the subsampling. Fails when the clip has no such plane.
 PlaneSize planeSize(Environment& env, const char* filter, const ClipInfo& clip, char plane);
 /// Whether the format has the plane ('Y', 'U', 'V', 'A', 'R', 'G', 'B').
 bool hasPlane(const PixelType& type, char plane);

@@ -79,15 +79,18 @@ Parser::Parser(std::string_view text, std::string fileName, ParseLimits limits, 
 }
 
 const Token& Parser::peek(std::size_t ahead) {
-    while (lookahead_.size() <= ahead)
+    while (lookahead_.size() - lookaheadStart_ <= ahead)
         lookahead_.push_back(lexer_.next());
-    return lookahead_[ahead];
+    return lookahead_[lookaheadStart_ + ahead];
 }
 
 Token Parser::take() {
     peek();
-    Token token = std::move(lookahead_.front());
-    lookahead_.pop_front();
+    Token token = std::move(lookahead_[lookaheadStart_++]);
+    if (lookaheadStart_ == lookahead_.size()) {
+        lookahead_.clear();
+        lookaheadStart_ = 0;
+    }
     return token;
 }
 
@@ -157,10 +160,11 @@ Block Parser::parseBlock() {
 }
 
 StmtPtr Parser::parseStatement() {
-    const Token& first = peek();
-    const TextPlace place = first.place;
+    // Copies: reading ahead may move the tokens.
+    const TextPlace place = peek().place;
+    const bool isName = peek().kind == Token::Kind::Identifier;
     countNode(place);
-    if (first.kind == Token::Kind::Identifier) {
+    if (isName && isReserved(peek().text)) {
         if (atKeyword("global")) {
             take();
             const Token name = expect(Token::Kind::Identifier, "a variable name after 'global'");
@@ -168,13 +172,6 @@ StmtPtr Parser::parseStatement() {
                 fail("'" + name.text + "' cannot be a variable name", name.place);
             expect(Token::Kind::Assign, "'=' after the global variable's name");
             return std::make_unique<AssignStmt>(place, true, name.text, lowerCase(name.text), parseExpression());
-        }
-        if (at(Token::Kind::Assign, 1)) {
-            const Token name = take();
-            if (isReserved(name.text))
-                fail("'" + name.text + "' cannot be a variable name", name.place);
-            take();
-            return std::make_unique<AssignStmt>(place, false, name.text, lowerCase(name.text), parseExpression());
         }
         if (atKeyword("return")) {
             take();
@@ -202,6 +199,13 @@ StmtPtr Parser::parseStatement() {
             fail("'else' without an 'if'", place);
         if (atKeyword("catch"))
             fail("'catch' without a 'try'", place);
+    }
+    if (isName && at(Token::Kind::Assign, 1)) {
+        const Token name = take();
+        if (isReserved(name.text))
+            fail("'" + name.text + "' cannot be a variable name", name.place);
+        take();
+        return std::make_unique<AssignStmt>(place, false, name.text, lowerCase(name.text), parseExpression());
     }
     return std::make_unique<ExpressionStmt>(place, parseExpression());
 }
@@ -383,8 +387,9 @@ struct OperatorToken {
         std::unique_ptr<BinaryExpr> chain;                                                         \
         for (;;) {                                                                                 \
             const OperatorToken* found = nullptr;                                                  \
+            const Token::Kind kind = peek().kind;                                                  \
             for (const OperatorToken& candidate : kOperators) {                                    \
-                if (at(candidate.token))                                                           \
+                if (kind == candidate.token)                                                       \
                     found = &candidate;                                                            \
             }                                                                                      \
             if (!found)                                                                            \
@@ -553,6 +558,8 @@ ExprPtr Parser::parsePrimary() {
         unexpected(token, "an expression");
     }
 
+    if (!isReserved(token.text))
+        return parseName();
     for (const char* word : {"true", "yes"}) {
         if (atKeyword(word)) {
             take();
@@ -567,9 +574,12 @@ ExprPtr Parser::parsePrimary() {
     }
     if (atKeyword("function"))
         return parseFunctionLiteral();
+    fail("'" + token.text + "' cannot be used here", place);
+}
+
+ExprPtr Parser::parseName() {
     const Token name = take();
-    if (isReserved(name.text))
-        fail("'" + name.text + "' cannot be used here", place);
+    const TextPlace place = name.place;
     if (!at(Token::Kind::LeftParen))
         return std::make_unique<VariableExpr>(place, name.text, lowerCase(name.text));
     take();

@@ -5,7 +5,6 @@
 #include "Lexer.h"
 #include "StackGuard.h"
 
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,11 +63,13 @@ private:
     ExprPtr parseUnary();
     ExprPtr parsePostfix();
     ExprPtr parsePrimary();
+    ExprPtr parseName();
     ExprPtr parseFunctionLiteral();
     std::vector<Argument> parseArguments(Token::Kind close);
 
     Lexer lexer_;
-    std::deque<Token> lookahead_;
+    std::vector<Token> lookahead_;  // tokens read ahead, from lookaheadStart_ on
+    std::size_t lookaheadStart_ = 0;
     ParseLimits limits_;
     const StackGuard* stack_;
     std::shared_ptr<Program> program_;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -606,6 +607,29 @@ TEST(Bounds, LongChainsNeedNoRecursion) {
     }
     EXPECT_EQ("int 100000", Scripts().run(lines + "x"));
     EXPECT_EQ("int 100000", Scripts().run(sum));
+}
+
+// Deep recursion on a thread with a small stack ends in a script error, not in a crash: the engine measures
+// the stack it runs on.
+TEST(Bounds, DeepRecursionOnASmallStack) {
+    struct Run {
+        std::string result;
+        static void* start(void* self) {
+            static_cast<Run*>(self)->result =
+                Scripts().run("function down(int n) { return n == 0 ? 0 : 1 + down(n - 1) }\ndown(1000)");
+            return nullptr;
+        }
+    } run;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 512 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(0, pthread_create(&thread, &attributes, &Run::start, &run));
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_TRUE(run.result == "int 1000" ||
+                run.result.find("error: the script nests calls too deeply") != std::string::npos)
+        << run.result;
 }
 
 TEST(Bounds, FrameCountsThatPassTheIntRangeAreErrors) {

@@ -23,3 +23,15 @@ if ! build/fuzz/fuzz/riff_fuzzer "$work/corpus" "$work/seeds" \
     exit 1
 fi
 echo "riff_fuzzer: no findings in ${seconds} s"
+
+# The script engine, from scripts that use every part of the language.
+cmake --build --preset fuzz --target script_fuzzer write_script_seeds
+mkdir -p "$work/script_seeds" "$work/script_corpus"
+build/fuzz/fuzz/write_script_seeds "$work/script_seeds"
+if ! build/fuzz/fuzz/script_fuzzer "$work/script_corpus" "$work/script_seeds" \
+        -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 -timeout=10 \
+        -artifact_prefix="$root/build/fuzz/findings/" -print_final_stats=1; then
+    echo "script_fuzzer found a fault; the input is in build/fuzz/findings/" >&2
+    exit 1
+fi
+echo "script_fuzzer: no findings in ${seconds} s"

@@ -41,12 +41,6 @@ Value assertCondition(const Args& args, Environment& env) {
     return Value();
 }
 
-// Assert(message) with the condition left out fails at once, whatever the message.
-Value assertMessage(const Args& args, Environment& env) {
-    env.fail(args[0].asString());
-    return Value();  // not reached: fail() throws
-}
-
 Value defaultValue(const Args& args, Environment&) { return args[0].isDefined() ? args[0] : args[1]; }
 
 Value defined(const Args& args, Environment&) { return args[0].isDefined(); }
@@ -87,7 +81,6 @@ const Builtin kRows[] = {
     {"Apply", "s.*", apply},
     {"Select", "i.+", select},
     {"Assert", "b[err_msg]s", assertCondition},
-    {"Assert", "s", assertMessage},
     {"Default", "..", defaultValue},
     {"Defined", ".", defined},
     {"NOP", "", nop},

@@ -344,11 +344,21 @@ const Value* Interpreter::findVariable(const std::string& key) const {
 }
 
 Value Interpreter::evaluate(const Expr& expression) {
+    // A string read from a literal or a variable is a copy: it counts against the memory budget, since deep
+    // recursion can hold many copies at once.
     switch (expression.kind) {
-    case Expr::Kind::Literal:
-        return static_cast<const LiteralExpr&>(expression).value;
-    case Expr::Kind::Variable:
-        return evaluateVariable(static_cast<const VariableExpr&>(expression));
+    case Expr::Kind::Literal: {
+        const Value& value = static_cast<const LiteralExpr&>(expression).value;
+        if (value.isString())
+            charge(value.asString().size());
+        return value;
+    }
+    case Expr::Kind::Variable: {
+        Value value = evaluateVariable(static_cast<const VariableExpr&>(expression));
+        if (value.isString())
+            charge(value.asString().size());
+        return value;
+    }
     default:
         break;
     }
@@ -487,6 +497,7 @@ Value Interpreter::evaluateFunctionLiteral(const FunctionExpr& expression) {
         if (!value)
             failAt(expression.place, "cannot capture '" + def.captureNames[i] + "': there is no such variable");
         nesting = std::max(nesting, 1 + nestingOf(*value));
+        charge(payloadBytes(*value));
         captures.emplace_back(def.captureKeys[i], *value);
     }
     if (nesting > limits_.maxValueNesting)

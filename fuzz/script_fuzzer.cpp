@@ -22,12 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         clip.frameCount = 100;
         return clip;
     };
-    // Tighter bounds than a real script gets, so that each input takes milliseconds.
-    options.limits.maxLoopSteps = 100'000;
-    options.limits.maxCalls = 100'000;
-    options.limits.maxStringBytes = 1 << 20;
+    // Tighter bounds than a real script gets, so that each input takes milliseconds and little memory; every
+    // bound is still reached by a short script.
+    options.limits.maxLoopSteps = 10'000;
+    options.limits.maxCalls = 10'000;
+    options.limits.maxStringBytes = 64 << 10;
     options.limits.maxArrayElements = 10'000;
-    options.limits.memoryBudget = 64 << 20;
+    options.limits.memoryBudget = 16 << 20;
+    options.limits.parse.maxNodes = 50'000;
 
     avs::Engine engine(std::move(options));
     const avs::Evaluation result = engine.evaluate(text, "/fuzz/script.avs");

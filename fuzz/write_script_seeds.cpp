@@ -11,7 +11,7 @@ const char* const kSeeds[] = {
     "a = $FF + $FFL + 0x10 + 3000000000 + 1.5 + .5 + 2.\nb = -2147483648\nc = 9223372036854775807\n",
     "s = \"abc\" + \"\"\"say \"hi\" \"\"\" + e\"tab\\tnew\\n\"\ns == \"ABC\" || s < \"b\"\n",
     "# comment\n/* block */ x = 1 [* nested [* inner *] *]\ny = x + \\\n  2\nz = y +\n\\ 3\n__END__\nignored (",
-    "\xEF\xBB\xBF" "Version()\n",
+    "\xEF\xBB\xBFVersion()\n",
     "BlankClip(length=100, width=320, height=240, fps=25)\nTrim(10, 59)\nlast + last ++ last\n",
     "BlankClip().AddBorders(2, 2, 2, 2).Crop(0, 0, -2, -2).AssumeFPS(30000, 1001).Width\n",
     "function add(int a, int \"b\") {\n  b = Default(b, 10)\n  return a + b\n}\nadd(1) + add(1, b=2)\n",

@@ -601,7 +601,7 @@ Value Interpreter::callByName(const std::string& name, const std::string& key, s
     }
     const auto rows = builtins_.find(key);
     if (rows != builtins_.end())
-        return callBuiltin(name, rows->second, std::move(positional), named, place, implicitLast);
+        return callBuiltin(rows->second, std::move(positional), named, place, implicitLast);
     failAt(place, "there is no function named '" + name + "'");
 }
 
@@ -693,7 +693,7 @@ const Signature* Interpreter::signatureOf(BuiltinEntry& entry) {
     return entry.signature ? &*entry.signature : nullptr;
 }
 
-Value Interpreter::callBuiltin(const std::string& name, std::vector<BuiltinEntry>& rows, std::vector<Value> positional,
+Value Interpreter::callBuiltin(std::vector<BuiltinEntry>& rows, std::vector<Value> positional,
                                const std::vector<NamedValue>& named, TextPlace place, bool implicitLast) {
     std::vector<const Signature*> signatures;
     signatures.reserve(rows.size());
@@ -703,10 +703,9 @@ Value Interpreter::callBuiltin(const std::string& name, std::vector<BuiltinEntry
             failAt(place, std::string("internal error: the parameters of '") + entry.row->name + "' are malformed");
         signatures.push_back(signature);
     }
-    std::vector<Value> bound;
+    std::vector<Value> bound;  // messages name the function as its first row spells it
     const std::size_t chosen = chooseSignature(rows[0].row->name, signatures, positional, named, place, implicitLast,
                                                &bound);
-    (void)name;
     return runBuiltin(*rows[chosen].row, std::move(bound), place);
 }
 

@@ -137,7 +137,7 @@ private:
                              const std::vector<std::pair<std::string, Value>>* captures,
                              std::vector<Value> positional, const std::vector<NamedValue>& named, TextPlace place,
                              bool implicitLast);
-    Value callBuiltin(const std::string& name, std::vector<BuiltinEntry>& rows, std::vector<Value> positional,
+    Value callBuiltin(std::vector<BuiltinEntry>& rows, std::vector<Value> positional,
                       const std::vector<NamedValue>& named, TextPlace place, bool implicitLast);
     Value runBuiltin(const Builtin& row, std::vector<Value> bound, TextPlace place);
     const Signature* signatureOf(BuiltinEntry& entry);

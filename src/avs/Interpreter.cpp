@@ -669,7 +669,7 @@ std::size_t Interpreter::chooseSignature(const std::string& name, const std::vec
         }
         positional.erase(positional.begin());
     }
-    if (needsLast && positional.empty())
+    if (needsLast)
         failAt(place, "Invalid arguments to function '" + name + "': no clip given, and 'last' is not a clip");
     for (const NamedValue& argument : named) {
         bool known = false;

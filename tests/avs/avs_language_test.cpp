@@ -355,8 +355,12 @@ TEST(Calls, OverloadsImplicitLastAndDots) {
         {"TestClip().TestGrow(2).TestGrow", "clip 8x8 YV12 13f 24/1 frame-based bff | no audio"},
         {"TestClip.Frames", "int 10"},
         {"c = TestClip(length=4)\nc.TestGrow.Frames + 1", "int 6"},
-        {"x = 2\nx.TestGrow()", "error: Invalid arguments to function 'TestGrow': argument 1 must be clip, not int "
-                                "(test.avs, line 2, column 3)"},
+        {"x = 2\nx.TestGrow()", "error: Invalid arguments to function 'TestGrow': no clip given, and 'last' is not "
+                                "a clip (test.avs, line 2, column 3)"},
+        {"TestGrow(5)", "error: Invalid arguments to function 'TestGrow': no clip given, and 'last' is not a clip "
+                        "(test.avs, line 1, column 1)"},
+        {"Pick(extra=1)", "error: Invalid arguments to function 'Pick': no clip given, and 'last' is not a clip "
+                          "(test.avs, line 1, column 1)"},
         {"\"abc\".Pick", "\"string\""},
     });
 }

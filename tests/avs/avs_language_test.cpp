@@ -543,6 +543,7 @@ TEST(Import, FilesFunctionsAndPaths) {
         {"Import(\"/s/lib.avsi\", \"clip.avs\")", "clip 8x8 YV12 3f 24/1 frame-based bff | no audio"},
         {"Import(\"clip.avs\")\nTestGrow()", "clip 8x8 YV12 4f 24/1 frame-based bff | no audio"},
         {"Import(\"sub/a.avs\")", "[\"/s/sub\", \"b.avs\"]"},
+        {"Import(\"sub\\a.avs\")", "[\"/s/sub\", \"b.avs\"]"},  // a path written on Windows
         {"Import(\"nope.avs\")", "error: Import: cannot read 'nope.avs': no such file (test.avs, line 1, column 1)"},
         {"\nImport(\"bad.avs\")",
          "error: I don't know what 'foo' means (bad.avs, line 2, column 1) (test.avs, line 2, column 1)"},

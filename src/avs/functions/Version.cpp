@@ -7,9 +7,11 @@
 #include "Fail.h"
 #include "Families.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <tuple>
+#include <utility>
 
 namespace avs {
 namespace {
@@ -96,6 +98,50 @@ Value versionClip(const Args& args, Environment& env) {
     return clip;
 }
 
+// --- MessageClip() -----------------------------------------------------------------------------------------
+// A 240-frame, 24 fps RGB32 clip showing a text. Its natural size is the text's at 24 points, which depends on
+// the font; Framlet takes the fixed-pitch face's cell, 12 x 24 pixels a character, with a 4-pixel margin. A
+// size given in the call is exact.
+
+constexpr int kMessageCellWidth = 12;
+constexpr int kMessageCellHeight = 24;
+constexpr int kMessageMargin = 4;
+
+/// The pixels a text needs: its longest line by characters (UTF-8 continuation bytes do not count), its lines.
+std::pair<std::int64_t, std::int64_t> messageSize(const std::string& text) {
+    std::int64_t longest = 0;
+    std::int64_t current = 0;
+    std::int64_t lines = 1;
+    for (const unsigned char c : text) {
+        if (c == '\n') {
+            ++lines;
+            current = 0;
+        } else if ((c & 0xC0) != 0x80) {
+            longest = std::max(longest, ++current);
+        }
+    }
+    return {longest * kMessageCellWidth + 2 * kMessageMargin, lines * kMessageCellHeight + 2 * kMessageMargin};
+}
+
+Value messageClip(const Args& args, Environment& env) {
+    const auto [textWidth, textHeight] = messageSize(args[0].asString());
+    const bool given = (args.has(1) && args[1].asInt() > 0) || (args.has(2) && args[2].asInt() > 0);
+    std::int64_t width = args.has(1) && args[1].asInt() > 0 ? args[1].asInt() : textWidth;
+    std::int64_t height = args.has(2) && args[2].asInt() > 0 ? args[2].asInt() : textHeight;
+    if (given && args.boolOr(3, false)) {
+        width = std::min(width, textWidth);
+        height = std::min(height, textHeight);
+    }
+    ClipInfo clip;
+    clip.width = env.checkedCount(width, "MessageClip: width");
+    clip.height = env.checkedCount(height, "MessageClip: height");
+    clip.frameCount = 240;
+    clip.fpsNumerator = 24;
+    clip.fpsDenominator = 1;
+    clip.pixelType = *PixelType::fromName("RGB32");
+    return clip;
+}
+
 // --- Settings, accepted and inert -----------------------------------------------------------------------------
 
 Value nothing(const Args&, Environment&) { return Value(); }
@@ -142,6 +188,7 @@ static const Builtin kRows[] = {
     {"IsVersionOrGreater", "ii[bugfixVersion]i", isVersionOrGreater},
     {"GetProcessInfo", "[type]i", processInfo},
     {"Version", "[length]i[width]i[height]i[pixel_type]s[clip]c", versionClip},
+    {"MessageClip", "s[width]i[height]i[shrink]b[text_color]i[halo_color]i[bg_color]i[utf8]b", messageClip},
 
     {"SetMemoryMax", "[amount]i[type]i[index]i", memoryMax},
     {"SetCacheMode", "i", nothing},

@@ -5,6 +5,7 @@
 #include "ScriptError.h"
 #include "Value.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -33,6 +34,16 @@ public:
     /// What the video-file library says about a file (AVI and the rest): its clip properties, or a script
     /// error naming the file.
     virtual ClipInfo openVideoFile(const std::string& absolutePath) = 0;
+    /// Reads at most the first `maxBytes` of a file into `*bytes` (all of a shorter one). Fails, with `*error`
+    /// set, when the file cannot be read; an engine without files refuses every read.
+    virtual bool readFileHead(const std::string& absolutePath, std::size_t maxBytes, std::string* bytes,
+                              std::string* error) {
+        (void)absolutePath;
+        (void)maxBytes;
+        bytes->clear();
+        *error = "files cannot be read here";
+        return false;
+    }
 
     /// Checks a computed size or count against what a clip can hold (0 to 2^31 - 1) and returns it as an int;
     /// fails with a message naming `what` otherwise.

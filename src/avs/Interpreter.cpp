@@ -772,6 +772,11 @@ ClipInfo Interpreter::openVideoFile(const std::string& absolutePath) {
     return *clip;
 }
 
+bool Interpreter::readFileHead(const std::string& absolutePath, std::size_t maxBytes, std::string* bytes,
+                               std::string* error) {
+    return files_.readHead(absolutePath, maxBytes, bytes, error);
+}
+
 Value Interpreter::evaluateText(const std::string& text, const std::string& name) {
     const TextPlace callPlace = place_;
     std::shared_ptr<const Program> program;

@@ -54,6 +54,8 @@ public:
     Value invokeFunction(const Value& function, std::vector<Value> args) override;
     std::string resolvePath(std::string_view path) override;
     ClipInfo openVideoFile(const std::string& absolutePath) override;
+    bool readFileHead(const std::string& absolutePath, std::size_t maxBytes, std::string* bytes,
+                      std::string* error) override;
 
     // ScriptEnvironment.
     Value evaluateText(const std::string& text, const std::string& name) override;

@@ -1,6 +1,7 @@
 // The one way the engine reads script files (Import): from disk, or from memory in tests and the fuzzer.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -15,6 +16,17 @@ public:
     /// more than `maxBytes`.
     virtual bool read(const std::string& path, std::size_t maxBytes, std::string* contents, std::string* error) = 0;
 
+    /// Reads at most the first `maxBytes` of the file at `path` into `*bytes`: all of a shorter file, and no
+    /// error for a longer one. Fails, with `*error` set, when the file cannot be read. Files that can only be
+    /// read whole do not offer this.
+    virtual bool readHead(const std::string& path, std::size_t maxBytes, std::string* bytes, std::string* error) {
+        (void)path;
+        (void)maxBytes;
+        bytes->clear();
+        *error = "files cannot be read here";
+        return false;
+    }
+
     /// A spelling of `path` that is the same for every way of naming the same file, for finding import
     /// cycles.
     virtual std::string canonical(const std::string& path) = 0;
@@ -24,6 +36,7 @@ public:
 class DiskScriptFiles : public ScriptFiles {
 public:
     bool read(const std::string& path, std::size_t maxBytes, std::string* contents, std::string* error) override;
+    bool readHead(const std::string& path, std::size_t maxBytes, std::string* bytes, std::string* error) override;
     std::string canonical(const std::string& path) override;
 };
 
@@ -33,6 +46,7 @@ public:
     void add(const std::string& path, std::string contents);
 
     bool read(const std::string& path, std::size_t maxBytes, std::string* contents, std::string* error) override;
+    bool readHead(const std::string& path, std::size_t maxBytes, std::string* bytes, std::string* error) override;
     std::string canonical(const std::string& path) override;
 
 private:

@@ -306,7 +306,8 @@ TEST(SourceFilters, FilesAreOpenedThroughTheEngineAndSpliced) {
          "error: SegmentedAVISource: no segment found"},
         {"DirectShow", "DirectShowSource", 0, {"movie.mkv"},
          "error: DirectShowSource: this source is not available yet"},
-        {"images", "ImageSource", 0, {"%06d.png"}, "error: ImageSource: reading image files is not available yet"},
+        {"images need a readable file", "ImageSource", 0, {"%06d.png"},
+         "error: ImageSource: cannot read '000000.png': files cannot be read here"},
     }, env);
 }
 

@@ -1,5 +1,8 @@
 // Source filters: clips made from nothing (BlankClip, ColorBars, Tone) and clips read from files.
 #include "ClipChecks.h"
+#include "ImageHeader.h"
+#include "Rational.h"
+#include "ScriptFiles.h"
 #include "Families.h"
 #include "Splice.h"
 
@@ -7,6 +10,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -402,19 +406,92 @@ Value lsmashAudioSource(const Args&, Environment& env) {
     unavailable("LSMASHAudioSource", env);
 }
 
-// The image sources take the frame size from the first image, and reading image headers is not done here.
-[[noreturn]] void imagesUnavailable(const char* filter, Environment& env) {
-    failWith(env, std::string(filter) + ": reading image files is not available yet");
+// ---- Images ----
+
+// The image sources read only the header of the first image: its size is the clip's. The pictures are never
+// decoded, so the pixel type is the one asked for (RGB24 or RGB32) whatever the file holds.
+constexpr std::size_t kImageHeadBytes = 1 << 20;
+
+PixelType imagePixelTypeArg(const Args& args, std::size_t i, const char* fallback, const char* filter,
+                            Environment& env) {
+    const std::string name = args.stringOr(i, fallback);
+    if (!sameText(name, "rgb24") && !sameText(name, "rgb32"))
+        env.fail(std::string(filter) + ": pixel_type must be \"rgb24\" or \"rgb32\", not \"" + name + "\"");
+    return *PixelType::fromName(sameText(name, "rgb24") ? "RGB24" : "RGB32");
 }
 
-Value imageSource(const Args&, Environment& env) {
-    imagesUnavailable("ImageSource", env);
+Rational imageFpsArg(const Args& args, std::size_t i, const char* filter, Environment& env) {
+    const double fps = args.floatOr(i, 24.0);
+    const std::optional<Rational> rate = Rational::fromFloat(fps);
+    if (!rate)
+        env.fail(std::string(filter) + ": fps must be greater than zero");
+    return *rate;
 }
-Value imageReader(const Args&, Environment& env) {
-    imagesUnavailable("ImageReader", env);
+
+ImageHeader readImage(const std::string& file, const char* filter, Environment& env) {
+    const std::string path = env.resolvePath(file);
+    std::string bytes;
+    std::string error;
+    if (!env.readFileHead(path, kImageHeadBytes, &bytes, &error))
+        env.fail(std::string(filter) + ": cannot read '" + fileNameOf(path) + "': " + error);
+    ImageHeader header;
+    if (!readImageHeader(bytes, fileNameOf(path), &header, &error))
+        env.fail(std::string(filter) + ": " + error);
+    return header;
 }
-Value imageSourceAnim(const Args&, Environment& env) {
-    imagesUnavailable("ImageSourceAnim", env);
+
+ClipInfo imageClip(const ImageHeader& header, const PixelType& type, const Rational& rate, std::int64_t frames,
+                   const char* filter, Environment& env) {
+    ClipInfo clip;
+    clip.width = header.width;
+    clip.height = header.height;
+    clip.pixelType = type;
+    clip.frameCount = env.checkedCount(frames, (std::string(filter) + ": frame count").c_str());
+    setFrameRate(clip, rate);
+    return clip;
+}
+
+enum ImageArg { kImageFile, kImageStart, kImageEnd, kImageFps, kImageDevIL, kImageInfo, kImagePixelType };
+
+// ImageSource and ImageReader: numbered files from start to end, one a frame. A missing file after the first
+// is a blank frame, so only the first is read.
+ClipInfo imageSequence(const Args& args, Environment& env, const char* filter) {
+    const std::string pattern = args.stringOr(kImageFile, "c:\\%06d.ebmp");
+    const std::int64_t start = args.intOr(kImageStart, 0);
+    const std::int64_t end = args.intOr(kImageEnd, 1000);
+    const Rational rate = imageFpsArg(args, kImageFps, filter, env);
+    const PixelType type = imagePixelTypeArg(args, kImagePixelType, "rgb24", filter, env);
+    if (end < start)
+        env.fail(std::string(filter) + ": end (" + std::to_string(end) + ") is before start (" +
+                 std::to_string(start) + ")");
+    std::string first;
+    std::string error;
+    if (!frameFileName(pattern, start, &first, &error))
+        env.fail(std::string(filter) + ": " + error);
+    const ImageHeader header = readImage(first, filter, env);
+    return imageClip(header, type, rate, end - start + 1, filter, env);
+}
+
+Value imageSource(const Args& args, Environment& env) {
+    return imageSequence(args, env, "ImageSource");
+}
+Value imageReader(const Args& args, Environment& env) {
+    return imageSequence(args, env, "ImageReader");
+}
+
+// ImageSourceAnim: one file, a frame for each of its images. Only GIF animations are counted, and only when
+// every image lies within the bytes read; any other file is one frame. The delay after the first image sets
+// the frame rate unless fps is given.
+Value imageSourceAnim(const Args& args, Environment& env) {
+    const char* filter = "ImageSourceAnim";
+    if (!args.has(0))
+        env.fail("ImageSourceAnim: a file is required");
+    const PixelType type = imagePixelTypeArg(args, 3, "rgb32", filter, env);
+    Rational rate = imageFpsArg(args, 1, filter, env);
+    const ImageHeader header = readImage(args[0].asString(), filter, env);
+    if (!args.has(1) && header.firstDelay > 0)
+        rate = *Rational::reduced(100, static_cast<unsigned>(header.firstDelay));
+    return imageClip(header, type, rate, std::max(header.imageCount, 1), filter, env);
 }
 
 #define BLANK_CLIP_VIDEO "[clip]c[length]i[width]i[height]i[pixel_type]s[fps]f[fps_denominator]i[audio_rate]i"

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -235,6 +238,58 @@ TEST(ImageHeader, BrokenAndHostileHeadersAreRefused) {
         {"TIFF width as a rational", tiff(true, {{256, 5, 10}, {257, 3, 10}}), "a.tif",
          "error: a.tif: the TIFF width tag is broken"},
     });
+}
+
+TEST(ImageHeader, DamagedBytesNeverCrash) {
+    // Each byte of each fixture set to a few values: the result is a real size or an error naming the file.
+    const std::string fixtures[] = {
+        bmp(320, 240, 124, 32, 3, 1), png(64, 32), jpeg(640, 360),
+        gif(100, 50, gifImage(100, 50, 3, true) + gifImage(8, 8, 3, false)), "P6\n# c\n4 4\n255\n",
+        tga(800, 600), tiff(false, {{256, 4, 9}, {257, 3, 3}, {338, 3, 1}}),
+    };
+    for (const std::string& fixture : fixtures) {
+        for (std::size_t at = 0; at < fixture.size(); ++at) {
+            for (const int value : {0x00, 0x01, 0x7f, 0x80, 0xfe, 0xff}) {
+                std::string damaged = fixture;
+                damaged[at] = static_cast<char>(value);
+                avs::ImageHeader h;
+                std::string error;
+                if (avs::readImageHeader(damaged, "x.tga", &h, &error)) {
+                    EXPECT_GT(h.width, 0);
+                    EXPECT_GT(h.height, 0);
+                } else {
+                    EXPECT_TRUE(error.starts_with("x.tga: ")) << error;
+                }
+            }
+        }
+    }
+}
+
+TEST(ImageHeader, DiskFilesGiveOnlyTheirFirstBytes) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("framlet_images_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string big = png(300, 200) + std::string(3 << 20, '\0');  // 3 MiB of picture data
+    std::ofstream((folder / "big.png").string(), std::ios::binary) << big;
+
+    avs::DiskScriptFiles files;
+    std::string head, error;
+    ASSERT_TRUE(files.readHead((folder / "big.png").string(), 1 << 20, &head, &error)) << error;
+    EXPECT_EQ(std::size_t{1} << 20, head.size());
+    EXPECT_EQ(big.substr(0, 64), head.substr(0, 64));
+    ASSERT_TRUE(files.readHead((folder / "big.png").string(), 1u << 30, &head, &error)) << error;
+    EXPECT_EQ(big.size(), head.size());
+    EXPECT_FALSE(files.readHead(folder.string(), 100, &head, &error));
+    EXPECT_EQ("not a regular file", error);
+    EXPECT_FALSE(files.readHead((folder / "gone.png").string(), 100, &head, &error));
+
+    std::ofstream((folder / "clip.avs").string()) << "ImageSource(\"big.png\", end=9)\n";
+    avs::Engine::Options options;
+    options.files = &files;
+    const avs::ClipEvaluation result = avs::Engine(std::move(options)).evaluateFile((folder / "clip.avs").string());
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(result.ok()) << result.error.message;
+    EXPECT_EQ("300x200 RGB24 10f 24/1 frame-based bff | no audio", result.clip->serialize());
 }
 
 TEST(FrameFileName, PrintfIntegerConversionsOnly) {

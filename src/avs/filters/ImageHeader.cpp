@@ -222,7 +222,7 @@ bool readGif(const Bytes& b, Parse& p) {
         }
         if (images == 0)
             return p.fail("broken GIF block before the first image");
-        break;  // junk after an image: count what was seen up to there as unknown
+        break;  // junk after an image: the count is not known
     }
     if (width == 0 || height == 0) {
         if (images == 0 && !complete)

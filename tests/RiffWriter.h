@@ -153,17 +153,23 @@ inline std::string strh(const StreamHeader& h) {
                              .str());
 }
 
-/// A BITMAPINFOHEADER: a video stream's 'strf' body. A negative height is a top-down picture.
-inline std::string bitmapInfoHeader(std::int32_t width, std::int32_t height, std::uint16_t bitCount = 24) {
+/// A BITMAPINFOHEADER: a video stream's 'strf' body. A negative height is a top-down picture. Without a
+/// compression code the pixels are uncompressed RGB; with one ("YUY2", "XVID") they are in that format.
+inline std::string bitmapInfoHeader(std::int32_t width, std::int32_t height, std::uint16_t bitCount = 24,
+                                    std::string_view compression = {}) {
     const std::uint32_t rowBytes = ((std::uint32_t(width) * bitCount + 31) / 32) * 4;
     const std::uint32_t rows = height < 0 ? 0u - std::uint32_t(height) : std::uint32_t(height);
-    return Fields()
-        .u32(40)  // biSize
+    Fields fields;
+    fields.u32(40)  // biSize
         .i32(width)
         .i32(height)
         .u16(1)  // biPlanes
-        .u16(bitCount)
-        .u32(0)  // biCompression: uncompressed
+        .u16(bitCount);
+    if (compression.empty())
+        fields.u32(0);  // biCompression: uncompressed
+    else
+        fields.code(compression);
+    return fields
         .u32(rowBytes * rows)
         .i32(0)  // biXPelsPerMeter
         .i32(0)  // biYPelsPerMeter
@@ -182,6 +188,52 @@ inline std::string waveFormatEx(std::uint16_t channels, std::uint32_t samplesPer
         .u16(blockAlign)
         .u16(bitsPerSample)
         .u16(0);  // cbSize
+}
+
+/// A WAVEFORMATEX with any format tag: 1 PCM, 3 IEEE float, 0x55 MP3, 0x2000 AC3, ... `blockAlign` 0 means
+/// whole samples of every channel.
+inline std::string waveFormat(std::uint16_t tag, std::uint16_t channels, std::uint32_t samplesPerSec,
+                              std::uint16_t bitsPerSample, std::uint16_t blockAlign = 0,
+                              std::uint32_t avgBytesPerSec = 0) {
+    if (blockAlign == 0)
+        blockAlign = std::uint16_t(channels * bitsPerSample / 8);
+    if (avgBytesPerSec == 0)
+        avgBytesPerSec = samplesPerSec * blockAlign;
+    return Fields()
+        .u16(tag)
+        .u16(channels)
+        .u32(samplesPerSec)
+        .u32(avgBytesPerSec)
+        .u16(blockAlign)
+        .u16(bitsPerSample)
+        .u16(0);  // cbSize
+}
+
+/// A WAVE_FORMAT_EXTENSIBLE whose sub-format is the plain format `subFormatTag` (1 PCM, 3 float).
+inline std::string waveFormatExtensible(std::uint16_t channels, std::uint32_t samplesPerSec,
+                                        std::uint16_t bitsPerSample, std::uint32_t channelMask,
+                                        std::uint16_t subFormatTag) {
+    const std::uint16_t blockAlign = std::uint16_t(channels * bitsPerSample / 8);
+    return Fields()
+        .u16(0xfffe)
+        .u16(channels)
+        .u32(samplesPerSec)
+        .u32(samplesPerSec * blockAlign)
+        .u16(blockAlign)
+        .u16(bitsPerSample)
+        .u16(22)  // cbSize
+        .u16(bitsPerSample)  // wValidBitsPerSample
+        .u32(channelMask)
+        .u32(subFormatTag)  // the sub-format GUID: the tag, then the common base
+        .u16(0x0000)
+        .u16(0x0010)
+        .raw(std::string_view("\x80\x00\x00\xaa\x00\x38\x9b\x71", 8));
+}
+
+/// A WAV file: a RIFF "WAVE" form with `format` as its 'fmt ' chunk and `dataBytes` bytes of samples, after
+/// any chunks in `before` ('fact', 'LIST').
+inline std::string wavFile(std::string_view format, std::uint32_t dataBytes, std::string_view before = {}) {
+    return form("WAVE", chunk("fmt ", format), std::string(before), chunk("data", std::string(dataBytes, '\x11')));
 }
 
 /// The OpenDML extended header: the file's frame count over all its segments.

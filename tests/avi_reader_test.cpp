@@ -445,6 +445,110 @@ TEST(AviReaderTest, DoesNotAllocateTheSizeAHeaderListClaims) {
     }
 }
 
+/// What the reader says of each stream when asked.
+std::vector<vfw::StreamRecord> streamsOf(const Clip& clip) {
+    vfw::MemoryByteSource source(clip.build());
+    AVIFILEINFOW record{};
+    std::string detail;
+    std::vector<vfw::StreamRecord> streams;
+    EXPECT_EQ(vfw::readAviHeaders(source, &record, &detail, &streams), AVIERR_OK) << detail;
+    return streams;
+}
+
+std::string formatOf(const vfw::StreamRecord& stream) {
+    return std::string(stream.format.begin(), stream.format.end());
+}
+
+TEST(AviReaderTest, GivesEveryStreamItsHeaderNameAndFormat) {
+    Clip clip = riff::plainClip();
+    clip.streams[0].header.flags = 0x10000;
+    clip.streams[0].header.priority = 3;
+    clip.streams[0].header.language = 0x409;
+    clip.streams[0].header.start = 7;
+    clip.streams[0].header.suggestedBufferSize = 921600;
+    clip.streams[0].header.frame[0] = -2;  // a signed rectangle
+    clip.streams[0].header.frame[3] = 482;
+    clip.streams[1].header.initialFrames = 1;
+    const std::vector<vfw::StreamRecord> streams = streamsOf(clip);
+    ASSERT_EQ(streams.size(), 2u);
+
+    const AVISTREAMINFOW& video = streams[0].info;
+    EXPECT_EQ(video.fccType, streamtypeVIDEO);
+    EXPECT_EQ(video.fccHandler, mmioFOURCC('D', 'I', 'B', ' '));
+    EXPECT_EQ(video.dwFlags, 0x10000u);
+    EXPECT_EQ(video.wPriority, 3);
+    EXPECT_EQ(video.wLanguage, 0x409);
+    EXPECT_EQ(video.dwStart, 7u);
+    EXPECT_EQ(video.dwSuggestedBufferSize, 921600u);
+    EXPECT_EQ(video.dwQuality, 0xffffffffu);
+    EXPECT_EQ(video.rcFrame.left, -2);
+    EXPECT_EQ(video.rcFrame.right, 640);
+    EXPECT_EQ(video.rcFrame.bottom, 482);
+    EXPECT_EQ(std::u16string(video.szName), u"camera");
+    EXPECT_EQ(formatOf(streams[0]), riff::bitmapInfoHeader(640, 480));
+
+    const AVISTREAMINFOW& audio = streams[1].info;
+    EXPECT_EQ(audio.fccType, streamtypeAUDIO);
+    EXPECT_EQ(audio.dwInitialFrames, 1u);
+    EXPECT_EQ(audio.dwScale, 1u);
+    EXPECT_EQ(audio.dwRate, 48000u);
+    EXPECT_EQ(audio.dwLength, 160160u);
+    EXPECT_EQ(audio.dwSampleSize, 4u);
+    EXPECT_EQ(std::u16string(audio.szName), u"");
+    EXPECT_EQ(formatOf(streams[1]), riff::waveFormatEx(2, 48000, 16));
+}
+
+TEST(AviReaderTest, StreamRecordsOfUnusualLayouts) {
+    struct Case {
+        const char* name;
+        Clip clip;
+        std::size_t stream;
+        DWORD length;
+        RECT frame;
+        std::size_t formatSize;
+    };
+    Clip noFormat = withoutVideoFormat("");
+    Clip hugeFormat = withoutVideoFormat(riff::bitmapInfoHeader(640, 480) + std::string(100000, '\x7f'));
+    Clip shortHeaders = shortestHeaders();
+    shortHeaders.streams[0].header.sampleSize = 9;  // past the 36 bytes written: reads as zero
+    Clip noRectangle = riff::topDownClip();
+    std::fill(std::begin(noRectangle.streams[0].header.frame), std::end(noRectangle.streams[0].header.frame), 0);
+    Clip twoVideo = riff::twoVideoStreamsClip();
+    Clip openDmlTwice = riff::openDmlClip();
+    openDmlTwice.streams.push_back(riff::videoStream(320, 240, 25, 1, 10));
+    const Case cases[] = {
+        {"no strf: an empty format", noFormat, 0, 100, {0, 0, 640, 480}, 0},
+        {"a large strf is cut to 64 KiB", hugeFormat, 0, 100, {0, 0, 640, 480}, 64u << 10},
+        {"strh cut after dwLength: the rest reads zero", shortHeaders, 0, 100, {0, 0, 640, 480}, 40},
+        {"no rectangle: the top-down picture's", noRectangle, 0, 100, {0, 0, 640, 480}, 40},
+        {"the second video stream", twoVideo, 1, 50, {0, 0, 1920, 1080}, 40},
+        {"OpenDML: every segment counted", riff::openDmlClip(), 0, 200, {0, 0, 720, 576}, 40},
+        {"OpenDML counts only the first video stream", openDmlTwice, 1, 10, {0, 0, 320, 240}, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<vfw::StreamRecord> streams = streamsOf(c.clip);
+        ASSERT_GT(streams.size(), c.stream);
+        const AVISTREAMINFOW& info = streams[c.stream].info;
+        EXPECT_EQ(info.dwLength, c.length);
+        EXPECT_EQ(info.dwSampleSize, 0u);
+        EXPECT_EQ(info.rcFrame.left, c.frame.left);
+        EXPECT_EQ(info.rcFrame.top, c.frame.top);
+        EXPECT_EQ(info.rcFrame.right, c.frame.right);
+        EXPECT_EQ(info.rcFrame.bottom, c.frame.bottom);
+        EXPECT_EQ(streams[c.stream].format.size(), c.formatSize);
+    }
+}
+
+TEST(AviReaderTest, LeavesTheStreamsAloneWhenTheHeadersAreBroken) {
+    const std::string file = riff::plainClip().build();
+    vfw::MemoryByteSource source(file.substr(0, endOfList(file, "hdrl") - 1));
+    AVIFILEINFOW record{};
+    std::vector<vfw::StreamRecord> streams(1);
+    EXPECT_EQ(vfw::readAviHeaders(source, &record, nullptr, &streams), AVIERR_FILEREAD);
+    EXPECT_EQ(streams.size(), 1u);
+}
+
 /// A temporary folder, removed with what it holds.
 class TempFolder {
 public:

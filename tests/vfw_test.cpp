@@ -1,4 +1,5 @@
 #include "HandlerRegistry.h"
+#include "RiffWriter.h"
 #include "ScriptedHandler.h"
 #include "vfw.h"
 
@@ -150,6 +151,166 @@ TEST_F(LibraryTest, OnlyReadingWithoutAHandlerClass) {
     EXPECT_EQ(AVIERR_BADPARAM, AVIFileOpenA(&file, nullptr, OF_READ, nullptr));
     EXPECT_EQ(AVIERR_BADPARAM, AVIFileOpenA(nullptr, path.c_str(), OF_READ, nullptr));
     EXPECT_EQ(nullptr, file);
+}
+
+/// Opens a clip written to disk: video 640x480, audio, then video 1920x1080.
+class StreamTest : public LibraryTest {
+protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        riff::Clip clip = riff::twoVideoStreamsClip();
+        clip.streams.insert(clip.streams.begin() + 1, riff::audioStream(44100, 441000));
+        clip.streams[0].extraChunks = riff::chunk("strn", "camera");
+        ASSERT_EQ(AVIERR_OK, AVIFileOpenA(&file, write("clip.avi", clip.build()).c_str(), OF_READ, nullptr))
+            << vfw::lastOpenErrorDetail();
+    }
+    void TearDown() override {
+        if (file) {
+            EXPECT_EQ(0u, AVIFileRelease(file));
+        }
+        EXPECT_EQ(0, vfw::openFileCount());
+        LibraryTest::TearDown();
+    }
+
+    PAVIFILE file = nullptr;
+};
+
+TEST_F(StreamTest, StreamsAreFoundByTypeAndIndex) {
+    struct Case {
+        DWORD type;
+        LONG index;
+        HRESULT expected;
+        DWORD rate;  // tells the streams apart
+    };
+    const Case cases[] = {
+        {0, 0, AVIERR_OK, 30000},
+        {0, 1, AVIERR_OK, 44100},
+        {0, 2, AVIERR_OK, 25},
+        {0, 3, AVIERR_NODATA, 0},
+        {0, -1, AVIERR_NODATA, 0},
+        {streamtypeVIDEO, 0, AVIERR_OK, 30000},
+        {streamtypeVIDEO, 1, AVIERR_OK, 25},
+        {streamtypeVIDEO, 2, AVIERR_NODATA, 0},
+        {streamtypeAUDIO, 0, AVIERR_OK, 44100},
+        {streamtypeAUDIO, 1, AVIERR_NODATA, 0},
+        {streamtypeTEXT, 0, AVIERR_NODATA, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " #" + std::to_string(c.index));
+        PAVISTREAM stream = reinterpret_cast<PAVISTREAM>(1);
+        ASSERT_EQ(c.expected, AVIFileGetStream(file, &stream, c.type, c.index));
+        if (c.expected != AVIERR_OK) {
+            EXPECT_EQ(nullptr, stream);
+            continue;
+        }
+        AVISTREAMINFOW info{};
+        ASSERT_EQ(AVIERR_OK, AVIStreamInfoW(stream, &info, sizeof info));
+        EXPECT_EQ(c.rate, info.dwRate);
+        EXPECT_EQ(c.type == 0 ? info.fccType : c.type, info.fccType);
+        EXPECT_EQ(0u, AVIStreamRelease(stream));
+    }
+    PAVISTREAM stream = reinterpret_cast<PAVISTREAM>(1);
+    EXPECT_EQ(AVIERR_BADHANDLE, AVIFileGetStream(nullptr, &stream, 0, 0));
+    EXPECT_EQ(nullptr, stream);
+    EXPECT_EQ(AVIERR_BADPARAM, AVIFileGetStream(file, nullptr, 0, 0));
+}
+
+TEST_F(StreamTest, AFileThatListsNoStreamsHasNone) {
+    PAVIFILE scripted = nullptr;
+    ASSERT_EQ(AVIERR_OK, AVIFileOpenA(&scripted, path.c_str(), OF_READ, nullptr));
+    PAVISTREAM stream = nullptr;
+    EXPECT_EQ(AVIERR_NODATA, AVIFileGetStream(scripted, &stream, 0, 0));
+    EXPECT_EQ(nullptr, stream);
+    AVIFileRelease(scripted);
+}
+
+TEST_F(StreamTest, InfoWritesNoMoreThanItIsGiven) {
+    PAVISTREAM stream = nullptr;
+    ASSERT_EQ(AVIERR_OK, AVIFileGetStream(file, &stream, streamtypeVIDEO, 0));
+    unsigned char buffer[sizeof(AVISTREAMINFOW) + 1];
+    std::memset(buffer, 0xAB, sizeof buffer);
+    ASSERT_EQ(AVIERR_OK, AVIStreamInfoA(stream, reinterpret_cast<LPAVISTREAMINFOA>(buffer), 24));
+    EXPECT_EQ(0xAB, buffer[24]);
+    ASSERT_EQ(AVIERR_OK, AVIStreamInfoA(stream, reinterpret_cast<LPAVISTREAMINFOA>(buffer), sizeof buffer));
+    EXPECT_EQ(0xAB, buffer[sizeof(AVISTREAMINFOA)]);  // the 8-bit record is 140 bytes
+    AVISTREAMINFOA narrow;
+    std::memcpy(&narrow, buffer, sizeof narrow);
+    EXPECT_EQ(streamtypeVIDEO, narrow.fccType);
+    EXPECT_EQ(30000u, narrow.dwRate);
+    EXPECT_EQ(1001u, narrow.dwScale);
+    EXPECT_EQ(100u, narrow.dwLength);
+    EXPECT_EQ(480, narrow.rcFrame.bottom);
+    EXPECT_STREQ("camera", narrow.szName);
+
+    std::memset(buffer, 0xAB, sizeof buffer);
+    ASSERT_EQ(AVIERR_OK, AVIStreamInfoW(stream, reinterpret_cast<LPAVISTREAMINFOW>(buffer), sizeof buffer - 1));
+    EXPECT_EQ(0xAB, buffer[sizeof(AVISTREAMINFOW)]);
+    AVISTREAMINFOW wide;
+    std::memcpy(&wide, buffer, sizeof wide);
+    EXPECT_EQ(std::u16string(u"camera"), wide.szName);
+    EXPECT_EQ(0, std::memcmp(&narrow, &wide, offsetof(AVISTREAMINFOA, szName)));
+
+    EXPECT_EQ(AVIERR_BADHANDLE, AVIStreamInfoW(nullptr, &wide, sizeof wide));
+    EXPECT_EQ(AVIERR_BADPARAM, AVIStreamInfoW(stream, nullptr, sizeof wide));
+    EXPECT_EQ(AVIERR_BADSIZE, AVIStreamInfoA(stream, &narrow, -1));
+    EXPECT_EQ(0u, AVIStreamRelease(stream));
+}
+
+TEST_F(StreamTest, FormatsAreReadBackWithinTheGivenSize) {
+    struct Case {
+        DWORD type;
+        std::string format;
+    };
+    const Case cases[] = {
+        {streamtypeVIDEO, riff::bitmapInfoHeader(640, 480)},
+        {streamtypeAUDIO, riff::waveFormatEx(2, 44100, 16)},
+    };
+    for (const Case& c : cases) {
+        PAVISTREAM stream = nullptr;
+        ASSERT_EQ(AVIERR_OK, AVIFileGetStream(file, &stream, c.type, 0));
+        LONG size = -5;
+        ASSERT_EQ(AVIERR_OK, AVIStreamReadFormat(stream, 0, nullptr, &size));
+        EXPECT_EQ(LONG(c.format.size()), size);
+
+        std::string buffer(c.format.size() + 4, '\xAB');
+        size = 10;
+        ASSERT_EQ(AVIERR_OK, AVIStreamReadFormat(stream, 0, buffer.data(), &size));
+        EXPECT_EQ(10, size);
+        EXPECT_EQ(c.format.substr(0, 10) + std::string(c.format.size() - 6, '\xAB'), buffer);
+
+        size = LONG(buffer.size());
+        ASSERT_EQ(AVIERR_OK, AVIStreamReadFormat(stream, 0, buffer.data(), &size));
+        EXPECT_EQ(LONG(c.format.size()), size);
+        EXPECT_EQ(c.format, buffer.substr(0, c.format.size()));
+
+        size = -1;
+        EXPECT_EQ(AVIERR_BADSIZE, AVIStreamReadFormat(stream, 0, buffer.data(), &size));
+        EXPECT_EQ(AVIERR_BADPARAM, AVIStreamReadFormat(stream, 0, buffer.data(), nullptr));
+        EXPECT_EQ(AVIERR_BADHANDLE, AVIStreamReadFormat(nullptr, 0, nullptr, &size));
+        AVIStreamRelease(stream);
+    }
+}
+
+TEST_F(StreamTest, StreamsKeepTheirFileOpen) {
+    PAVISTREAM video = nullptr;
+    PAVISTREAM audio = nullptr;
+    ASSERT_EQ(AVIERR_OK, AVIFileGetStream(file, &video, streamtypeVIDEO, 0));
+    ASSERT_EQ(AVIERR_OK, AVIFileGetStream(file, &audio, streamtypeAUDIO, 0));
+    EXPECT_EQ(2u, AVIFileRelease(file));  // the caller's reference goes; the streams' two stay
+    file = nullptr;
+    EXPECT_EQ(1, vfw::openFileCount());
+
+    EXPECT_EQ(2u, AVIStreamAddRef(video));
+    EXPECT_EQ(1u, AVIStreamRelease(video));
+    EXPECT_EQ(0u, AVIStreamRelease(audio));
+    EXPECT_EQ(1, vfw::openFileCount());
+    AVISTREAMINFOW info{};
+    ASSERT_EQ(AVIERR_OK, AVIStreamInfoW(video, &info, sizeof info));  // still readable
+    EXPECT_EQ(640, info.rcFrame.right);
+    EXPECT_EQ(0u, AVIStreamRelease(video));
+    EXPECT_EQ(0, vfw::openFileCount());
+    EXPECT_EQ(0u, AVIStreamRelease(nullptr));
+    EXPECT_EQ(0u, AVIStreamAddRef(nullptr));
 }
 
 TEST(LibraryInit, CallsAreCounted) {

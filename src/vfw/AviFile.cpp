@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -12,6 +14,13 @@
 struct AVIFILE {
     std::atomic<ULONG> references{1};
     std::unique_ptr<vfw::OpenFile> file;
+};
+
+// A stream points into its file's list of streams, and holds a reference to the file so the list outlives it.
+struct AVISTREAM {
+    std::atomic<ULONG> references{1};
+    PAVIFILE file = nullptr;
+    const vfw::StreamRecord* stream = nullptr;
 };
 
 namespace {
@@ -151,6 +160,108 @@ ULONG AVIFileRelease(PAVIFILE pfile) {
     if (left == 0) {
         delete pfile;
         --openFiles;
+    }
+    return left;
+}
+
+HRESULT AVIFileGetStream(PAVIFILE pfile, PAVISTREAM* ppavi, DWORD fccType, LONG lParam) {
+    trace("AVIFileGetStream", std::to_string(fccType) + ", " + std::to_string(lParam));
+    if (!ppavi)
+        return AVIERR_BADPARAM;
+    *ppavi = nullptr;
+    if (!pfile)
+        return AVIERR_BADHANDLE;
+    if (lParam < 0)
+        return AVIERR_NODATA;
+    LONG wanted = lParam;
+    for (const vfw::StreamRecord& stream : pfile->file->streams()) {
+        if (fccType != 0 && stream.info.fccType != fccType)
+            continue;
+        if (wanted-- > 0)
+            continue;
+        auto* handle = new (std::nothrow) AVISTREAM;
+        if (!handle)
+            return AVIERR_MEMORY;
+        AVIFileAddRef(pfile);
+        handle->file = pfile;
+        handle->stream = &stream;
+        *ppavi = handle;
+        return AVIERR_OK;
+    }
+    return AVIERR_NODATA;
+}
+
+namespace {
+
+HRESULT checkStreamInfoArgs(PAVISTREAM pavi, const void* psi, LONG lSize) {
+    if (!pavi)
+        return AVIERR_BADHANDLE;
+    if (!psi)
+        return AVIERR_BADPARAM;
+    if (lSize < 0)
+        return AVIERR_BADSIZE;
+    return AVIERR_OK;
+}
+
+}  // namespace
+
+HRESULT AVIStreamInfoW(PAVISTREAM pavi, LPAVISTREAMINFOW psi, LONG lSize) {
+    trace("AVIStreamInfoW", std::to_string(lSize));
+    const HRESULT code = checkStreamInfoArgs(pavi, psi, lSize);
+    if (code == AVIERR_OK)
+        copyOut(psi, pavi->stream->info, lSize);
+    return code;
+}
+
+HRESULT AVIStreamInfoA(PAVISTREAM pavi, LPAVISTREAMINFOA psi, LONG lSize) {
+    trace("AVIStreamInfoA", std::to_string(lSize));
+    const HRESULT code = checkStreamInfoArgs(pavi, psi, lSize);
+    if (code != AVIERR_OK)
+        return code;
+    const AVISTREAMINFOW& wide = pavi->stream->info;
+    AVISTREAMINFOA record{};
+    std::memcpy(&record, &wide, offsetof(AVISTREAMINFOA, szName));
+    for (std::size_t i = 0; i + 1 < std::size(record.szName) && wide.szName[i]; ++i)
+        record.szName[i] = wide.szName[i] < 0x80 ? static_cast<char>(wide.szName[i]) : '?';
+    copyOut(psi, record, lSize);
+    return AVIERR_OK;
+}
+
+HRESULT AVIStreamReadFormat(PAVISTREAM pavi, LONG lPos, void* lpFormat, LONG* lpcbFormat) {
+    trace("AVIStreamReadFormat", std::to_string(lPos) + ", " + (lpFormat ? "buffer" : "null") + ", " +
+                                     (lpcbFormat ? std::to_string(*lpcbFormat) : "null"));
+    if (!pavi)
+        return AVIERR_BADHANDLE;
+    if (!lpcbFormat)
+        return AVIERR_BADPARAM;
+    const std::vector<std::uint8_t>& format = pavi->stream->format;
+    // Handlers bound a format far below 2 GiB; the cap only keeps the conversion defined.
+    const auto size = static_cast<LONG>(std::min<std::size_t>(format.size(), INT32_MAX));
+    if (!lpFormat) {
+        *lpcbFormat = size;
+        return AVIERR_OK;
+    }
+    if (*lpcbFormat < 0)
+        return AVIERR_BADSIZE;
+    const LONG copied = std::min(*lpcbFormat, size);
+    if (copied > 0)
+        std::memcpy(lpFormat, format.data(), static_cast<std::size_t>(copied));
+    *lpcbFormat = copied;
+    return AVIERR_OK;
+}
+
+ULONG AVIStreamAddRef(PAVISTREAM pavi) {
+    return pavi ? ++pavi->references : 0;
+}
+
+ULONG AVIStreamRelease(PAVISTREAM pavi) {
+    trace("AVIStreamRelease");
+    if (!pavi)
+        return 0;
+    const ULONG left = --pavi->references;
+    if (left == 0) {
+        AVIFileRelease(pavi->file);
+        delete pavi;
     }
     return left;
 }

@@ -11,10 +11,11 @@ bool AviHandler::takesContent(std::string_view head) const {
 OpenResult AviHandler::open(ByteSource& file, const std::string&) {
     AVIFILEINFOW record{};
     std::string detail;
-    const HRESULT code = readAviHeaders(file, &record, &detail);
+    std::vector<StreamRecord> streams;
+    const HRESULT code = readAviHeaders(file, &record, &detail, &streams);
     if (code != AVIERR_OK)
         return OpenResult::failure(code, std::move(detail));
-    return OpenResult::success(std::make_unique<RecordFile>(record));
+    return OpenResult::success(std::make_unique<RecordFile>(record, std::move(streams)));
 }
 
 }  // namespace vfw

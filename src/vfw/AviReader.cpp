@@ -29,6 +29,11 @@ constexpr std::size_t kStreamHeaderFieldsSize = 36;  // up to and including dwLe
 constexpr std::size_t kBitmapSizeFieldsSize = 12;    // biSize, biWidth, biHeight
 constexpr std::size_t kSuperIndexHeaderSize = 24;
 constexpr std::size_t kSuperIndexEntrySize = 16;
+constexpr std::size_t kStreamHeaderFullSize = 56;    // up to and including rcFrame
+
+// The most of a stream's format ('strf') kept for callers: real ones take a few dozen bytes, a palette or
+// codec setup a few KiB.
+constexpr std::size_t kMaxFormatBytes = 64u << 10;
 
 using Bytes = std::span<const std::uint8_t>;
 
@@ -50,6 +55,7 @@ constexpr FourCC kStreamHeader = fourCC("strh");
 constexpr FourCC kStreamFormat = fourCC("strf");
 constexpr FourCC kSuperIndex = fourCC("indx");
 constexpr FourCC kOpenDmlHeader = fourCC("dmlh");
+constexpr FourCC kStreamName = fourCC("strn");
 constexpr FourCC kVideoStream = fourCC("vids");
 
 std::uint16_t readU16(Bytes bytes, std::size_t offset) {
@@ -178,6 +184,7 @@ struct StreamInfo {
     std::uint32_t length = 0;
     std::optional<FrameSize> frameSize;  // from a video stream's bitmap header, when it has a usable one
     std::uint64_t indexedLength = 0;     // the sum of its super index's durations; 0 without one
+    StreamRecord record;                 // every 'strh' field, the format's first bytes and the name
 };
 
 /// Everything the header list says, gathered first: the record is filled once the list has been read.
@@ -210,7 +217,35 @@ bool readStreamHeader(Bytes body, StreamInfo* stream, Walk& walk) {
     stream->scale = readU32(body, 20);
     stream->rate = readU32(body, 24);
     stream->length = readU32(body, 32);
+
+    // Writers may leave out the fields after dwLength: those read as zero.
+    std::uint8_t full[kStreamHeaderFullSize] = {};
+    std::copy_n(body.begin(), std::min(body.size(), sizeof full), full);
+    const Bytes fields(full);
+    auto signedWord = [&](std::size_t offset) { return LONG(std::int16_t(readU16(fields, offset))); };
+    AVISTREAMINFOW& info = stream->record.info;
+    info.fccType = readU32(fields, 0);
+    info.fccHandler = readU32(fields, 4);
+    info.dwFlags = readU32(fields, 8);
+    info.wPriority = readU16(fields, 12);
+    info.wLanguage = readU16(fields, 14);
+    info.dwInitialFrames = readU32(fields, 16);
+    info.dwScale = stream->scale;
+    info.dwRate = stream->rate;
+    info.dwStart = readU32(fields, 28);
+    info.dwLength = stream->length;
+    info.dwSuggestedBufferSize = readU32(fields, 36);
+    info.dwQuality = readU32(fields, 40);
+    info.dwSampleSize = readU32(fields, 44);
+    info.rcFrame = RECT{signedWord(48), signedWord(50), signedWord(52), signedWord(54)};
     return true;
+}
+
+/// A stream's name ('strn'): text up to its first zero byte.
+std::string_view readStreamName(Bytes body) {
+    const auto* text = reinterpret_cast<const char*>(body.data());
+    const std::string_view name(text, body.size());
+    return name.substr(0, name.find('\0'));
 }
 
 /// The picture size a video stream's 'strf' (a bitmap header) gives, or none when it gives no usable one.
@@ -254,6 +289,7 @@ bool readStreamList(ChunkCursor list, HeaderList* headers) {
     StreamInfo stream;
     bool hasHeader = false;
     std::optional<Bytes> format;  // read once the list is done: what it holds depends on the stream's type
+    std::optional<std::string_view> name;
     Chunk chunk;
     // A failure in any step below is recorded in the walk, and that ends the loop.
     while (list.next(&chunk)) {
@@ -261,6 +297,8 @@ bool readStreamList(ChunkCursor list, HeaderList* headers) {
             hasHeader = readStreamHeader(chunk.body, &stream, walk);
         } else if (chunk.id == kStreamFormat && !format) {
             format = chunk.body;
+        } else if (chunk.id == kStreamName && !name) {
+            name = readStreamName(chunk.body);
         } else if (chunk.id == kSuperIndex && stream.indexedLength == 0) {
             stream.indexedLength = readSuperIndexLength(chunk.body);
         } else if (chunk.id == kList) {
@@ -273,7 +311,13 @@ bool readStreamList(ChunkCursor list, HeaderList* headers) {
         return walk.malformed("a stream list has no stream header ('strh')");
     if (stream.type == kVideoStream && format)
         stream.frameSize = readBitmapSize(*format);
-    headers->streams.push_back(stream);
+    if (format) {
+        const Bytes kept = format->first(std::min(format->size(), kMaxFormatBytes));
+        stream.record.format.assign(kept.begin(), kept.end());
+    }
+    if (name)
+        setStreamName(&stream.record.info, *name);
+    headers->streams.push_back(std::move(stream));
     return true;
 }
 
@@ -394,10 +438,32 @@ bool loadHeaderList(ByteSource& file, std::uint64_t formEnd, std::vector<std::ui
 
 /// The length in frames of the first video stream over the whole file. Some writers count only the first
 /// OpenDML segment in 'strh', so the OpenDML header and the super index may know more.
-std::uint32_t videoLength(const StreamInfo& stream, const HeaderList& headers) {
-    const std::uint64_t frames = std::max<std::uint64_t>(
-        {stream.length, headers.openDmlTotalFrames, stream.indexedLength});
+std::uint32_t videoLength(const StreamInfo& stream, std::uint32_t openDmlTotalFrames) {
+    const std::uint64_t frames = std::max<std::uint64_t>({stream.length, openDmlTotalFrames, stream.indexedLength});
     return std::uint32_t(std::min<std::uint64_t>(frames, UINT32_MAX));
+}
+
+/// Each stream's record as the file describes it. Video lengths count every OpenDML segment, as the file's
+/// record does; a video stream without a frame rectangle gets its picture's.
+std::vector<StreamRecord> streamRecords(HeaderList& headers) {
+    std::vector<StreamRecord> records;
+    records.reserve(headers.streams.size());
+    bool firstVideo = true;
+    for (StreamInfo& stream : headers.streams) {
+        AVISTREAMINFOW& info = stream.record.info;
+        if (stream.type == kVideoStream) {
+            // The OpenDML header counts the frames of the file's first video stream only.
+            info.dwLength = videoLength(stream, firstVideo ? headers.openDmlTotalFrames : 0);
+            firstVideo = false;
+            const RECT& frame = info.rcFrame;
+            if (stream.frameSize && frame.left == 0 && frame.top == 0 && frame.right == 0 && frame.bottom == 0) {
+                info.rcFrame.right = LONG(std::min<std::uint32_t>(stream.frameSize->width, INT32_MAX));
+                info.rcFrame.bottom = LONG(std::min<std::uint32_t>(stream.frameSize->height, INT32_MAX));
+            }
+        }
+        records.push_back(std::move(stream.record));
+    }
+    return records;
 }
 
 bool fillRecord(const HeaderList& headers, AVIFILEINFOW* record, Walk& walk) {
@@ -431,7 +497,7 @@ bool fillRecord(const HeaderList& headers, AVIFILEINFOW* record, Walk& walk) {
         record->dwRate = 1000000;
         record->dwScale = main.microSecPerFrame;
     }
-    record->dwLength = hasVideo ? videoLength(stream, headers) : stream.length;
+    record->dwLength = hasVideo ? videoLength(stream, headers.openDmlTotalFrames) : stream.length;
     record->dwEditCount = 0;
     setFileType(record, "AVI");
     return true;
@@ -439,7 +505,8 @@ bool fillRecord(const HeaderList& headers, AVIFILEINFOW* record, Walk& walk) {
 
 }  // namespace
 
-HRESULT readAviHeaders(ByteSource& file, AVIFILEINFOW* record, std::string* detail) {
+HRESULT readAviHeaders(ByteSource& file, AVIFILEINFOW* record, std::string* detail,
+                       std::vector<StreamRecord>* streams) {
     Walk walk;
     std::uint64_t formEnd = 0;
     std::vector<std::uint8_t> headerListBody;
@@ -449,8 +516,11 @@ HRESULT readAviHeaders(ByteSource& file, AVIFILEINFOW* record, std::string* deta
     if (readRiffHeader(file, &formEnd, walk) && loadHeaderList(file, formEnd, &headerListBody, walk) &&
         readHeaderList(ChunkCursor(headerListBody, kHeaderListChildDepth, walk), &headers)) {
         AVIFILEINFOW filled;
-        if (fillRecord(headers, &filled, walk))
+        if (fillRecord(headers, &filled, walk)) {
             *record = filled;
+            if (streams)
+                *streams = streamRecords(headers);
+        }
     }
     if (detail)
         *detail = walk.detail();

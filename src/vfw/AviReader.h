@@ -2,15 +2,20 @@
 #pragma once
 
 #include "ByteSource.h"
+#include "Handler.h"
 #include "vfw.h"
 
 #include <string>
+#include <vector>
 
 namespace vfw {
 
 /// Reads the headers of a RIFF AVI file (its `hdrl` list, never the media data) into `record`.
 /// Returns AVIERR_OK; AVIERR_BADFORMAT for a file that is not a well-formed AVI; AVIERR_FILEREAD when the
 /// file ends inside its headers or the operating system fails a read. `*detail` says what was wrong.
-HRESULT readAviHeaders(ByteSource& file, AVIFILEINFOW* record, std::string* detail);
+/// When `streams` is given, a successful read also fills it with one record per stream list, in the file's
+/// order: the 'strh' fields, the name ('strn') and the first 64 KiB of the format ('strf').
+HRESULT readAviHeaders(ByteSource& file, AVIFILEINFOW* record, std::string* detail,
+                       std::vector<StreamRecord>* streams = nullptr);
 
 }  // namespace vfw

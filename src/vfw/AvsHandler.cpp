@@ -2,8 +2,12 @@
 
 #include "Engine.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <vector>
 
 namespace vfw {
 
@@ -47,9 +51,210 @@ std::uint32_t greatestCommonDivisor(std::uint32_t a, std::uint32_t b) {
     return a;
 }
 
-// The engine's way to the video files a script opens: this library, the same way any caller uses it. The
-// record tells size, length and rate but not the pixel format or the audio: the clip is taken to be YV12
-// without audio.
+std::uint16_t readU16(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+    return std::uint16_t(bytes[offset] | bytes[offset + 1] << 8);
+}
+
+std::uint32_t readU32(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+    return std::uint32_t(bytes[offset]) | std::uint32_t(bytes[offset + 1]) << 8 |
+           std::uint32_t(bytes[offset + 2]) << 16 | std::uint32_t(bytes[offset + 3]) << 24;
+}
+
+/// Holds one stream reference for as long as it lives.
+class StreamRef {
+public:
+    StreamRef() = default;
+    ~StreamRef() { AVIStreamRelease(stream_); }
+    StreamRef(const StreamRef&) = delete;
+    StreamRef& operator=(const StreamRef&) = delete;
+    PAVISTREAM* out() { return &stream_; }
+    PAVISTREAM get() const { return stream_; }
+
+private:
+    PAVISTREAM stream_ = nullptr;
+};
+
+/// The stream's format, whole: the library bounds its size.
+std::vector<std::uint8_t> readFormat(PAVISTREAM stream) {
+    LONG size = 0;
+    if (AVIStreamReadFormat(stream, 0, nullptr, &size) != AVIERR_OK || size <= 0)
+        return {};
+    std::vector<std::uint8_t> format(static_cast<std::size_t>(size));
+    if (AVIStreamReadFormat(stream, 0, format.data(), &size) != AVIERR_OK)
+        return {};
+    format.resize(static_cast<std::size_t>(std::max<LONG>(size, 0)));
+    return format;
+}
+
+bool sameCode(DWORD code, const char (&text)[5]) {
+    for (int i = 0; i < 4; ++i) {
+        const auto c = static_cast<unsigned char>(code >> (8 * i));
+        if (std::toupper(c) != std::toupper(static_cast<unsigned char>(text[i])))
+            return false;
+    }
+    return true;
+}
+
+/// The pixel type of a video stream, from its bitmap header (biBitCount at 14, biCompression at 16).
+/// Uncompressed formats are the clip's own. Any other compression (XVID, H264, MJPG, ...) reaches a script
+/// through a decoder, whose usual output is YV12, and so does a stream without a readable header.
+avs::PixelType pixelTypeOf(const std::vector<std::uint8_t>& bitmapHeader) {
+    const avs::PixelType yv12 = *avs::PixelType::fromName("YV12");
+    if (bitmapHeader.size() < 20)
+        return yv12;
+    const std::uint16_t bitCount = readU16(bitmapHeader, 14);
+    const DWORD compression = readU32(bitmapHeader, 16);
+    constexpr DWORD kRgb = 0;
+    constexpr DWORD kBitFields = 3;
+    if (compression == kRgb || compression == kBitFields) {
+        // Palettes and 15/16-bit pixels are widened by the decoder to 32-bit RGB.
+        const char* name = bitCount == 24 ? "RGB24" : bitCount == 48 ? "RGB48" : bitCount == 64 ? "RGB64" : "RGB32";
+        return *avs::PixelType::fromName(name);
+    }
+    struct Known {
+        const char code[5];
+        const char* pixelType;
+    };
+    static constexpr Known kKnown[] = {
+        {"YV12", "YV12"},      {"I420", "YV12"},      {"IYUV", "YV12"},      {"YUY2", "YUY2"},
+        {"YUYV", "YUY2"},      {"UYVY", "YUY2"},      {"Y8  ", "Y8"},        {"Y800", "Y8"},
+        {"GREY", "Y8"},        {"Y16 ", "Y16"},       {"YV16", "YV16"},      {"YV24", "YV24"},
+        {"Y41B", "YV411"},     {"P010", "YUV420P10"}, {"P016", "YUV420P16"}, {"P210", "YUV422P10"},
+        {"P216", "YUV422P16"}, {"v210", "YUV422P10"}, {"b48r", "RGB48"},     {"b64a", "RGB64"},
+    };
+    for (const Known& known : kKnown) {
+        if (sameCode(compression, known.code))
+            return *avs::PixelType::fromName(known.pixelType);
+    }
+    return yv12;
+}
+
+constexpr std::uint16_t kWaveFormatPcm = 1;
+constexpr std::uint16_t kWaveFormatFloat = 3;
+constexpr std::uint16_t kWaveFormatExtensible = 0xfffe;
+
+/// Puts the audio of a stream's wave format and stream record into `clip`; false with `*error` set when the
+/// format cannot describe audio.
+bool readAudio(const std::vector<std::uint8_t>& format, const AVISTREAMINFOW& stream, avs::ClipInfo* clip,
+               std::string* error) {
+    if (format.size() < 16) {
+        *error = "its audio format is missing or too short";
+        return false;
+    }
+    std::uint16_t tag = readU16(format, 0);
+    const std::uint16_t channels = readU16(format, 2);
+    const std::uint32_t samplesPerSec = readU32(format, 4);
+    std::uint16_t blockAlign = readU16(format, 12);
+    const std::uint16_t bits = readU16(format, 14);
+    std::uint32_t channelMask = 0;
+    // The extensible format names its samples by a GUID whose first field is the plain format tag when the
+    // rest is the common base 00000000-0010-8000-00AA00389B71.
+    if (tag == kWaveFormatExtensible && format.size() >= 40 && readU16(format, 16) >= 22) {
+        static constexpr std::uint8_t kBase[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
+                                                   0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71};
+        channelMask = readU32(format, 20);
+        const std::uint32_t subFormat = readU32(format, 24);
+        const bool baseGuid = std::equal(std::begin(kBase), std::end(kBase), format.begin() + 28);
+        tag = baseGuid && subFormat <= 0xffff ? static_cast<std::uint16_t>(subFormat) : 0;
+    }
+    if (channels == 0 || samplesPerSec == 0 || samplesPerSec > static_cast<std::uint32_t>(INT32_MAX)) {
+        *error = "its audio has no channels or an impossible sampling rate";
+        return false;
+    }
+    std::int64_t samples = 0;
+    if (tag == kWaveFormatPcm || tag == kWaveFormatFloat) {
+        if (tag == kWaveFormatFloat && (bits == 32 || bits == 64))
+            clip->sampleType = avs::SampleType::Float;
+        else if (tag == kWaveFormatPcm && bits == 8)
+            clip->sampleType = avs::SampleType::Int8;
+        else if (tag == kWaveFormatPcm && bits == 16)
+            clip->sampleType = avs::SampleType::Int16;
+        else if (tag == kWaveFormatPcm && bits == 24)
+            clip->sampleType = avs::SampleType::Int24;
+        else if (tag == kWaveFormatPcm && bits == 32)
+            clip->sampleType = avs::SampleType::Int32;
+        else {
+            *error = "its audio has " + std::to_string(bits) + "-bit samples, which are not supported";
+            return false;
+        }
+        if (blockAlign == 0)
+            blockAlign = static_cast<std::uint16_t>(std::min<unsigned>(channels * (bits / 8u), 0xffffu));
+        // A stream of fixed-size units counts bytes in units of dwSampleSize; otherwise it counts blocks.
+        samples = stream.dwSampleSize > 0
+                      ? static_cast<std::int64_t>(std::uint64_t(stream.dwLength) * stream.dwSampleSize / blockAlign)
+                      : stream.dwLength;
+    } else {
+        // Compressed audio (MP3, AC3, ...) reaches a script through a decoder, whose usual output is 16-bit
+        // integers. Its length is the stream's duration at the format's sampling rate.
+        clip->sampleType = avs::SampleType::Int16;
+        if (stream.dwRate == 0 || stream.dwScale == 0) {
+            *error = "its audio stream has no rate";
+            return false;
+        }
+        const unsigned __int128 total =
+            static_cast<unsigned __int128>(stream.dwLength) * stream.dwScale * samplesPerSec / stream.dwRate;
+        samples = total > static_cast<unsigned __int128>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(total);
+    }
+    clip->audioRate = static_cast<int>(samplesPerSec);
+    clip->audioChannels = channels;
+    clip->audioSamples = samples;
+    clip->channelMask = channelMask;
+    return true;
+}
+
+/// Puts the file's picture size, length and rate into `clip`; false with `*error` set when they are unusable.
+bool readVideo(const AVIFILEINFOW& info, avs::ClipInfo* clip, std::string* error) {
+    constexpr auto kMaxInt = static_cast<DWORD>(std::numeric_limits<std::int32_t>::max());
+    if (info.dwWidth > kMaxInt || info.dwHeight > kMaxInt || info.dwLength > kMaxInt) {
+        *error = "its size or length is out of range";
+        return false;
+    }
+    if (info.dwRate == 0 || info.dwScale == 0) {
+        *error = "it has no frame rate";
+        return false;
+    }
+    clip->width = static_cast<int>(info.dwWidth);
+    clip->height = static_cast<int>(info.dwHeight);
+    clip->frameCount = static_cast<int>(info.dwLength);
+    const std::uint32_t divisor = greatestCommonDivisor(info.dwRate, info.dwScale);
+    clip->fpsNumerator = info.dwRate / divisor;
+    clip->fpsDenominator = info.dwScale / divisor;
+    return true;
+}
+
+/// What an open file holds as a clip. A file that lists its streams gives its video's pixel type and its
+/// first audio stream, and has no video when it lists no video stream. A file that lists none (a script
+/// opened by a script) is taken to be YV12 video without audio.
+bool describeFile(PAVIFILE file, avs::ClipInfo* clip, std::string* error) {
+    AVIFILEINFOW info{};
+    if (AVIFileInfoW(file, &info, sizeof info) != AVIERR_OK) {
+        *error = "its information cannot be read";
+        return false;
+    }
+    StreamRef any;
+    const bool listsStreams = AVIFileGetStream(file, any.out(), 0, 0) == AVIERR_OK;
+    StreamRef video;
+    const bool hasVideo = AVIFileGetStream(file, video.out(), streamtypeVIDEO, 0) == AVIERR_OK;
+    if (hasVideo || !listsStreams) {
+        if (!readVideo(info, clip, error))
+            return false;
+        if (hasVideo)
+            clip->pixelType = pixelTypeOf(readFormat(video.get()));
+    }
+    StreamRef audio;
+    if (AVIFileGetStream(file, audio.out(), streamtypeAUDIO, 0) == AVIERR_OK) {
+        AVISTREAMINFOW stream{};
+        if (AVIStreamInfoW(audio.get(), &stream, sizeof stream) != AVIERR_OK) {
+            *error = "its audio stream cannot be read";
+            return false;
+        }
+        if (!readAudio(readFormat(audio.get()), stream, clip, error))
+            return false;
+    }
+    return true;
+}
+
+// The engine's way to the video files a script opens: this library, the same way any caller uses it.
 std::optional<avs::ClipInfo> openVideoFile(const std::string& path, std::string* error) {
     AVIFileInit();
     PAVIFILE file = nullptr;
@@ -60,30 +265,12 @@ std::optional<avs::ClipInfo> openVideoFile(const std::string& path, std::string*
         *error = detail.empty() ? describeCode(code) : detail;
         return std::nullopt;
     }
-    AVIFILEINFOW info{};
-    const HRESULT infoCode = AVIFileInfoW(file, &info, sizeof info);
-    AVIFileRelease(file);
+    avs::ClipInfo clip;
+    const bool described = describeFile(file, &clip, error);
+    AVIFileRelease(file);  // streams still held keep the file open until they are released
     AVIFileExit();
-    if (infoCode != AVIERR_OK) {
-        *error = "its information cannot be read";
+    if (!described)
         return std::nullopt;
-    }
-    constexpr auto kMaxInt = static_cast<DWORD>(std::numeric_limits<std::int32_t>::max());
-    if (info.dwWidth > kMaxInt || info.dwHeight > kMaxInt || info.dwLength > kMaxInt) {
-        *error = "its size or length is out of range";
-        return std::nullopt;
-    }
-    if (info.dwRate == 0 || info.dwScale == 0) {
-        *error = "it has no frame rate";
-        return std::nullopt;
-    }
-    avs::ClipInfo clip;  // YV12 unless told otherwise
-    clip.width = static_cast<int>(info.dwWidth);
-    clip.height = static_cast<int>(info.dwHeight);
-    clip.frameCount = static_cast<int>(info.dwLength);
-    const std::uint32_t divisor = greatestCommonDivisor(info.dwRate, info.dwScale);
-    clip.fpsNumerator = info.dwRate / divisor;
-    clip.fpsDenominator = info.dwScale / divisor;
     return clip;
 }
 

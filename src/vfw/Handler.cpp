@@ -29,4 +29,13 @@ void setFileType(AVIFILEINFOW* record, std::string_view type) {
         record->szFileType[i] = static_cast<unsigned char>(type[i]);
 }
 
+void setStreamName(AVISTREAMINFOW* record, std::string_view name) {
+    std::fill(std::begin(record->szName), std::end(record->szName), u'\0');
+    const std::size_t n = std::min(name.size(), std::size(record->szName) - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        record->szName[i] = c < 0x80 ? c : u'?';
+    }
+}
+
 }  // namespace vfw

@@ -4,11 +4,20 @@
 #include "ByteSource.h"
 #include "vfw.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vfw {
+
+/// What a file says about one of its streams: its information record and its format's bytes.
+struct StreamRecord {
+    AVISTREAMINFOW info{};
+    std::vector<std::uint8_t> format;
+};
 
 /// A file that a handler has opened: what an AVIFILE handle stands for.
 class OpenFile {
@@ -16,16 +25,22 @@ public:
     virtual ~OpenFile() = default;
     /// Fills the whole information record, or returns a failure code.
     virtual HRESULT info(AVIFILEINFOW* record) = 0;
+    /// The file's streams in the file's order; they live as long as the file. A handler that cannot tell
+    /// its streams apart lists none.
+    virtual std::span<const StreamRecord> streams() const { return {}; }
 };
 
-/// An open file whose record was read in full when it was opened.
+/// An open file whose record, and streams, were read in full when it was opened.
 class RecordFile : public OpenFile {
 public:
-    explicit RecordFile(const AVIFILEINFOW& record) : record_(record) {}
+    explicit RecordFile(const AVIFILEINFOW& record, std::vector<StreamRecord> streams = {})
+        : record_(record), streams_(std::move(streams)) {}
     HRESULT info(AVIFILEINFOW* record) override;
+    std::span<const StreamRecord> streams() const override { return streams_; }
 
 private:
     AVIFILEINFOW record_;
+    std::vector<StreamRecord> streams_;
 };
 
 /// What a handler's open gives back: an open file, or a failure code with an optional detail text.
@@ -63,5 +78,7 @@ public:
 
 /// Fills the record's file-type text from 8-bit ASCII.
 void setFileType(AVIFILEINFOW* record, std::string_view type);
+/// Fills the stream record's name from 8-bit text; bytes outside ASCII become '?'.
+void setStreamName(AVISTREAMINFOW* record, std::string_view name);
 
 }  // namespace vfw

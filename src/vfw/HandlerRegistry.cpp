@@ -2,6 +2,7 @@
 
 #include "AviHandler.h"
 #include "AvsHandler.h"
+#include "WavHandler.h"
 
 #include <algorithm>
 #include <mutex>
@@ -16,6 +17,7 @@ struct Registry {
 
     Registry() {
         handlers.push_back(std::make_shared<AviHandler>());
+        handlers.push_back(std::make_shared<WavHandler>());
         handlers.push_back(std::make_shared<AvsHandler>());
     }
 };

@@ -719,7 +719,7 @@ TEST(Library, ImportedScriptOpensAnAvi) {
     EXPECT_EQ(100u, opened.info.dwLength);
     EXPECT_EQ(30000u, opened.info.dwRate);
     EXPECT_EQ(1001u, opened.info.dwScale);
-    EXPECT_EQ(1u, opened.info.dwStreams);  // the library's record tells nothing of the audio's format
+    EXPECT_EQ(2u, opened.info.dwStreams);  // the AVI's video and its audio
     EXPECT_STREQ("AVS script", opened.info.szFileType);
 
     // A script that opens itself stops with an error instead of running out of stack.

@@ -1,0 +1,18 @@
+// The handler for WAV files: audio only, so a script's WAVSource can read them.
+#pragma once
+
+#include "Handler.h"
+
+namespace vfw {
+
+/// Takes RIFF files of form "WAVE" whatever their name, and files named .wav whatever their content (so a
+/// broken one is reported as broken, not as unknown). Reads the format chunk and the data chunk's size,
+/// never the samples.
+class WavHandler : public Handler {
+public:
+    bool takesContent(std::string_view head) const override;
+    bool takesExtension(std::string_view extension) const override { return extension == ".wav"; }
+    OpenResult open(ByteSource& file, const std::string& path) override;
+};
+
+}  // namespace vfw

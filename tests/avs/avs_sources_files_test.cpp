@@ -1,0 +1,289 @@
+// The source filters on real files: AVI and WAV files written to disk, opened by a script through the
+// video-file library, report the file's own pixel type and audio.
+#include "RiffWriter.h"
+#include "vfw.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using riff::Clip;
+using namespace std::string_literals;
+
+/// A folder of files for one test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/framlet-sources-XXXXXX";
+        path_ = ::mkdtemp(pattern);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path_); }
+    std::string write(const std::string& name, const std::string& bytes) const {
+        const std::string path = path_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+private:
+    std::string path_;
+};
+
+/// What opening a script through the library gave: the record's stream count, or the failure's detail.
+struct Opened {
+    HRESULT code = AVIERR_OK;
+    std::string detail;
+    DWORD streams = 0;
+};
+
+Opened openScript(const TempFolder& folder, const std::string& script) {
+    AVIFileInit();
+    Opened opened;
+    PAVIFILE file = nullptr;
+    opened.code = AVIFileOpenA(&file, folder.write("main.avs", script).c_str(), OF_READ, nullptr);
+    opened.detail = vfw::lastOpenErrorDetail();
+    if (opened.code == AVIERR_OK) {
+        AVIFILEINFOW info{};
+        EXPECT_EQ(AVIERR_OK, AVIFileInfoW(file, &info, sizeof info));
+        opened.streams = info.dwStreams;
+        AVIFileRelease(file);
+    }
+    AVIFileExit();
+    return opened;
+}
+
+/// The clip `source` gives, as the script itself sees it ("YUY2 320x240 50f 25/1 | 48000Hz 2ch int16 96000s"),
+/// or the script's error. The script fails on purpose to carry its description out.
+std::string describe(const TempFolder& folder, const std::string& source) {
+    const std::string script =
+        "c = " + source +
+        "\n"
+        "v = HasVideo(c) ? PixelType(c) + \" \" + String(Width(c)) + \"x\" + String(Height(c)) + \" \" + "
+        "String(FrameCount(c)) + \"f \" + String(FrameRateNumerator(c)) + \"/\" + String(FrameRateDenominator(c)) "
+        ": \"no video\"\n"
+        "a = HasAudio(c) ? String(AudioRate(c)) + \"Hz \" + String(AudioChannels(c)) + \"ch \" + "
+        "(IsAudioFloat(c) ? \"float\" : \"int\" + String(AudioBits(c))) + \" \" + AudioLengthS(c) + \"s\" "
+        ": \"no audio\"\n"
+        "Assert(false, \"clip: \" + v + \" | \" + a)\n";
+    const Opened opened = openScript(folder, script);
+    EXPECT_EQ(AVIERR_BADFORMAT, opened.code);
+    const std::string& detail = opened.detail;
+    if (detail.rfind("clip: ", 0) != 0)
+        return detail;  // the source's own error
+    return detail.substr(6, detail.find(" (main.avs") - 6);
+}
+
+/// A clip of one video stream of 320x240 at 25 fps, 50 frames, in `compression` at `bitCount` bits, and
+/// audio in `format` with the given stream header figures.
+Clip clipWith(std::string_view compression, std::uint16_t bitCount, std::string audioFormat = {},
+              riff::StreamHeader audioHeader = {}) {
+    Clip clip;
+    clip.main.width = 320;
+    clip.main.height = 240;
+    clip.streams = {riff::videoStream(320, 240, 25, 1, 50)};
+    clip.streams[0].header.handler = compression.empty() ? "DIB " : std::string(compression);
+    clip.streams[0].format = riff::bitmapInfoHeader(320, 240, bitCount, compression);
+    clip.frames = 50;
+    if (!audioFormat.empty()) {
+        riff::Stream audio;
+        audio.header = audioHeader;
+        audio.header.type = "auds";
+        audio.header.handler = std::string(4, '\0');
+        audio.format = std::move(audioFormat);
+        clip.streams.push_back(audio);
+        clip.main.streams = 2;
+    }
+    return clip;
+}
+
+riff::StreamHeader audioHeader(std::uint32_t scale, std::uint32_t rate, std::uint32_t length,
+                               std::uint32_t sampleSize) {
+    riff::StreamHeader header;
+    header.scale = scale;
+    header.rate = rate;
+    header.length = length;
+    header.sampleSize = sampleSize;
+    return header;
+}
+
+const std::string kStereo16 = riff::waveFormatEx(2, 48000, 16);
+
+TEST(AviSourceFiles, ReportsTheFilesOwnVideoAndAudio) {
+    TempFolder folder;
+    folder.write("clip.avi", clipWith("YUY2", 16, kStereo16, audioHeader(1, 48000, 96000, 4)).build());
+    EXPECT_EQ("YUY2 320x240 50f 25/1 | 48000Hz 2ch int16 96000s", describe(folder, "AviSource(\"clip.avi\")"));
+    EXPECT_EQ("no video | 48000Hz 2ch int16 96000s", describe(folder, "WAVSource(\"clip.avi\")"));
+    EXPECT_EQ("YUY2 320x240 50f 25/1 | no audio", describe(folder, "AviSource(\"clip.avi\", audio=false)"));
+    // The script's own record now counts the audio stream too.
+    EXPECT_EQ(2u, openScript(folder, "AviSource(\"clip.avi\")").streams);
+    EXPECT_EQ(0, vfw::openFileCount());
+}
+
+TEST(AviSourceFiles, PixelTypeComesFromTheBitmapHeader) {
+    struct Case {
+        const char* compression;
+        std::uint16_t bitCount;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"", 24, "RGB24"},       {"", 32, "RGB32"},      {"", 48, "RGB48"},         {"", 8, "RGB32"},
+        {"YV12", 12, "YV12"},    {"I420", 12, "YV12"},   {"yuy2", 16, "YUY2"},      {"UYVY", 16, "YUY2"},
+        {"Y800", 8, "Y8"},       {"GREY", 8, "Y8"},      {"YV16", 16, "YV16"},      {"YV24", 24, "YV24"},
+        {"Y41B", 12, "YV411"},   {"P010", 24, "YUV420P10"}, {"v210", 20, "YUV422P10"},
+        {"XVID", 12, "YV12"},    {"H264", 24, "YV12"},   {"MJPG", 24, "YV12"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.compression);
+        folder.write("clip.avi", clipWith(c.compression, c.bitCount).build());
+        EXPECT_EQ(std::string(c.expected) + " 320x240 50f 25/1 | no audio",
+                  describe(folder, "AviSource(\"clip.avi\")"));
+    }
+}
+
+TEST(AviSourceFiles, AudioFormatsAndLengths) {
+    struct Case {
+        const char* name;
+        std::string format;
+        riff::StreamHeader header;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"PCM counted in bytes of 4", kStereo16, audioHeader(1, 48000, 96000, 4), "48000Hz 2ch int16 96000s"},
+        {"PCM counted in whole blocks", kStereo16, audioHeader(4, 192000, 1234, 0), "48000Hz 2ch int16 1234s"},
+        {"PCM counted in bytes", kStereo16, audioHeader(1, 192000, 4000, 1), "48000Hz 2ch int16 1000s"},
+        {"8-bit mono", riff::waveFormat(1, 1, 8000, 8), audioHeader(1, 8000, 8000, 1), "8000Hz 1ch int8 8000s"},
+        {"32-bit float", riff::waveFormat(3, 2, 44100, 32), audioHeader(1, 44100, 441, 8),
+         "44100Hz 2ch float 441s"},
+        {"extensible 24-bit 5.1", riff::waveFormatExtensible(6, 48000, 24, 0x3f, 1),
+         audioHeader(1, 48000, 480, 18), "48000Hz 6ch int24 480s"},
+        {"extensible float", riff::waveFormatExtensible(2, 96000, 32, 0x3, 3), audioHeader(1, 96000, 100, 8),
+         "96000Hz 2ch float 100s"},
+        {"MP3 VBR: frames of 1152 samples", riff::waveFormat(0x55, 2, 48000, 0, 1152, 24000),
+         audioHeader(1152, 48000, 100, 0), "48000Hz 2ch int16 115200s"},
+        {"MP3 CBR: bytes, rounded down", riff::waveFormat(0x55, 2, 44100, 0, 1, 16000),
+         audioHeader(1, 16000, 160001, 1), "44100Hz 2ch int16 441002s"},
+        {"AC3", riff::waveFormat(0x2000, 6, 48000, 0, 1536, 56000), audioHeader(1, 56000, 5600000, 1),
+         "48000Hz 6ch int16 4800000s"},
+        {"a length past 32 bits", riff::waveFormat(0x55, 2, 48000, 0, 1, 1), audioHeader(1000, 1, 4000000000u, 1),
+         "48000Hz 2ch int16 192000000000000000s"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("clip.avi", clipWith("YUY2", 16, c.format, c.header).build());
+        EXPECT_EQ(std::string("no video | ") + c.expected, describe(folder, "WAVSource(\"clip.avi\")"));
+    }
+}
+
+TEST(AviSourceFiles, UnusableAudioIsAScriptError) {
+    struct Case {
+        const char* name;
+        std::string format;
+        riff::StreamHeader header;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no format", "", audioHeader(1, 48000, 100, 4), "its audio format is missing or too short"},
+        {"format too short", kStereo16.substr(0, 15), audioHeader(1, 48000, 100, 4),
+         "its audio format is missing or too short"},
+        {"no channels", riff::waveFormat(1, 0, 48000, 16, 4), audioHeader(1, 48000, 100, 4),
+         "its audio has no channels or an impossible sampling rate"},
+        {"12-bit PCM", riff::waveFormat(1, 2, 48000, 12, 3), audioHeader(1, 48000, 100, 3),
+         "its audio has 12-bit samples, which are not supported"},
+        {"compressed without a rate", riff::waveFormat(0x55, 2, 48000, 0, 1, 16000), audioHeader(1, 0, 100, 1),
+         "its audio stream has no rate"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Clip clip = clipWith("YUY2", 16, "x", c.header);
+        clip.streams[1].format = c.format.empty() ? std::nullopt : std::optional<std::string>(c.format);
+        folder.write("clip.avi", clip.build());
+        EXPECT_EQ(std::string("AVISource: cannot open 'clip.avi': ") + c.error + " (main.avs, line 1, column 5)",
+                  describe(folder, "AviSource(\"clip.avi\")"));
+    }
+    EXPECT_EQ(0, vfw::openFileCount());
+}
+
+TEST(WavSourceFiles, ReadsTheFormatAndCountsTheData) {
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* expected;
+    };
+    const std::string pcm = riff::waveFormat(1, 2, 44100, 16);
+    const std::string whole = riff::wavFile(pcm, 4000);
+    std::string unfinished = whole;  // sizes never filled in by the writer
+    unfinished.replace(4, 4, std::string(4, '\0'));
+    unfinished.replace(unfinished.find("data") + 4, 4, std::string(4, '\xff'));
+    const Case cases[] = {
+        {"PCM", whole, "44100Hz 2ch int16 1000s"},
+        {"chunks before the data", riff::wavFile(pcm, 4000, riff::chunk("fact", "abcd") +
+                                                                riff::list("INFO", riff::chunk("ISFT", "x"))),
+         "44100Hz 2ch int16 1000s"},
+        {"data before the format", riff::form("WAVE", riff::chunk("data", std::string(400, 'a')),
+                                              riff::chunk("fmt ", pcm)),
+         "44100Hz 2ch int16 100s"},
+        {"cut inside its data: what is there", whole.substr(0, whole.size() - 400), "44100Hz 2ch int16 900s"},
+        {"sizes never filled in", unfinished, "44100Hz 2ch int16 1000s"},
+        {"a trailing partial block", riff::wavFile(pcm, 4003), "44100Hz 2ch int16 1000s"},
+        {"float", riff::wavFile(riff::waveFormat(3, 1, 48000, 32), 400), "48000Hz 1ch float 100s"},
+        {"extensible 24-bit", riff::wavFile(riff::waveFormatExtensible(2, 96000, 24, 3, 1), 600),
+         "96000Hz 2ch int24 100s"},
+        {"MP3: its duration at its byte rate", riff::wavFile(riff::waveFormat(0x55, 2, 44100, 0, 1, 16000), 32000),
+         "44100Hz 2ch int16 88200s"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("sound.wav", c.file);
+        folder.write("sound.bin", c.file);  // the content decides, whatever the name
+        EXPECT_EQ(std::string("no video | ") + c.expected, describe(folder, "WAVSource(\"sound.wav\")"));
+        EXPECT_EQ(std::string("no video | ") + c.expected, describe(folder, "AviSource(\"sound.bin\")"));
+    }
+    EXPECT_EQ(0, vfw::openFileCount());
+}
+
+TEST(WavSourceFiles, BrokenFilesAreScriptErrors) {
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* error;
+    };
+    const std::string pcm = riff::waveFormat(1, 2, 44100, 16);
+    const std::string whole = riff::wavFile(pcm, 4000);
+    const Case cases[] = {
+        {"empty", "", "the file is empty"},
+        {"text", "no sound in here", "the file is not a RIFF WAVE file"},
+        {"an AVI header cut short", "RIFF\x10\0\0\0AVI"s, "the file is not a RIFF WAVE file"},
+        {"a WAV header cut short", "RIFF\x10\0\0\0WAV"s, "the file ends inside its headers"},
+        {"cut inside its format", whole.substr(0, 30), "the file ends inside its headers"},
+        {"no format", riff::form("WAVE", riff::chunk("data", "abcd")), "the file has no format chunk ('fmt ')"},
+        {"no data", riff::form("WAVE", riff::chunk("fmt ", pcm)), "the file has no data chunk ('data')"},
+        {"format too short", riff::wavFile(pcm.substr(0, 14), 8), "the format chunk ('fmt ') is too short"},
+        {"format larger than 64 KiB", riff::wavFile(pcm + std::string(70000, '\0'), 8),
+         "the format chunk ('fmt ') is larger than 64 KiB"},
+        {"no block size", riff::wavFile(riff::waveFormat(0x55, 2, 44100, 0, 0, 16000), 8),
+         "the format has no channels, no sampling rate or no block size"},
+        {"RIFF too short for its type", "RIFF\x02\0\0\0WAVE"s + whole.substr(12),
+         "the RIFF form is too short to hold its type"},
+        {"too many chunks", riff::form("WAVE", std::string(5000 * 8, '\0')), "the file holds more than 4096 chunks"},
+        {"data that is no audio", riff::wavFile(riff::waveFormat(1, 2, 44100, 12, 3), 30),
+         "its audio has 12-bit samples, which are not supported"},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write("broken.wav", c.file);
+        EXPECT_EQ(std::string("WAVSource: cannot open 'broken.wav': ") + c.error + " (main.avs, line 1, column 5)",
+                  describe(folder, "WAVSource(\"broken.wav\")"));
+    }
+    EXPECT_EQ(0, vfw::openFileCount());
+}
+
+}  // namespace

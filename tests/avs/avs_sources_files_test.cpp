@@ -56,7 +56,8 @@ Opened openScript(const TempFolder& folder, const std::string& script) {
     return opened;
 }
 
-/// The clip `source` gives, as the script itself sees it ("YUY2 320x240 50f 25/1 | 48000Hz 2ch int16 96000s"),
+/// The clip `source` gives, as the script itself sees it ("YUY2 320x240 50f 25/1 | 48000Hz 2ch int16 96000s",
+/// with " mask 3" after the length when the channel mask is known),
 /// or the script's error. The script fails on purpose to carry its description out.
 std::string describe(const TempFolder& folder, const std::string& source) {
     const std::string script =
@@ -66,8 +67,8 @@ std::string describe(const TempFolder& folder, const std::string& source) {
         "String(FrameCount(c)) + \"f \" + String(FrameRateNumerator(c)) + \"/\" + String(FrameRateDenominator(c)) "
         ": \"no video\"\n"
         "a = HasAudio(c) ? String(AudioRate(c)) + \"Hz \" + String(AudioChannels(c)) + \"ch \" + "
-        "(IsAudioFloat(c) ? \"float\" : \"int\" + String(AudioBits(c))) + \" \" + AudioLengthS(c) + \"s\" "
-        ": \"no audio\"\n"
+        "(IsAudioFloat(c) ? \"float\" : \"int\" + String(AudioBits(c))) + \" \" + AudioLengthS(c) + \"s\" + "
+        "(IsChannelMaskKnown(c) ? \" mask \" + String(GetChannelMask(c)) : \"\") : \"no audio\"\n"
         "Assert(false, \"clip: \" + v + \" | \" + a)\n";
     const Opened opened = openScript(folder, script);
     EXPECT_EQ(AVIERR_BADFORMAT, opened.code);
@@ -160,9 +161,9 @@ TEST(AviSourceFiles, AudioFormatsAndLengths) {
         {"32-bit float", riff::waveFormat(3, 2, 44100, 32), audioHeader(1, 44100, 441, 8),
          "44100Hz 2ch float 441s"},
         {"extensible 24-bit 5.1", riff::waveFormatExtensible(6, 48000, 24, 0x3f, 1),
-         audioHeader(1, 48000, 480, 18), "48000Hz 6ch int24 480s"},
+         audioHeader(1, 48000, 480, 18), "48000Hz 6ch int24 480s mask 63"},
         {"extensible float", riff::waveFormatExtensible(2, 96000, 32, 0x3, 3), audioHeader(1, 96000, 100, 8),
-         "96000Hz 2ch float 100s"},
+         "96000Hz 2ch float 100s mask 3"},
         {"MP3 VBR: frames of 1152 samples", riff::waveFormat(0x55, 2, 48000, 0, 1152, 24000),
          audioHeader(1152, 48000, 100, 0), "48000Hz 2ch int16 115200s"},
         {"MP3 CBR: bytes, rounded down", riff::waveFormat(0x55, 2, 44100, 0, 1, 16000),
@@ -234,7 +235,7 @@ TEST(WavSourceFiles, ReadsTheFormatAndCountsTheData) {
         {"a trailing partial block", riff::wavFile(pcm, 4003), "44100Hz 2ch int16 1000s"},
         {"float", riff::wavFile(riff::waveFormat(3, 1, 48000, 32), 400), "48000Hz 1ch float 100s"},
         {"extensible 24-bit", riff::wavFile(riff::waveFormatExtensible(2, 96000, 24, 3, 1), 600),
-         "96000Hz 2ch int24 100s"},
+         "96000Hz 2ch int24 100s mask 3"},
         {"MP3: its duration at its byte rate", riff::wavFile(riff::waveFormat(0x55, 2, 44100, 0, 1, 16000), 32000),
          "44100Hz 2ch int16 88200s"},
     };

@@ -95,6 +95,26 @@ bool sameCode(DWORD code, const char (&text)[5]) {
     return true;
 }
 
+constexpr DWORD kBiRgb = 0;
+constexpr DWORD kBiBitFields = 3;
+
+/// A pixel format stored under a compression code, with the bits per pixel the bitmap header gives it. The
+/// first row for a pixel type is the code a script's own video stream is described with.
+struct CodedFormat {
+    char code[5];  // empty: uncompressed RGB
+    std::uint16_t bitCount;
+    const char* pixelType;
+};
+
+constexpr CodedFormat kCodedFormats[] = {
+    {"", 24, "RGB24"},          {"", 32, "RGB32"},          {"b48r", 48, "RGB48"},      {"b64a", 64, "RGB64"},
+    {"YV12", 12, "YV12"},       {"I420", 12, "YV12"},       {"IYUV", 12, "YV12"},       {"YUY2", 16, "YUY2"},
+    {"YUYV", 16, "YUY2"},       {"UYVY", 16, "YUY2"},       {"Y800", 8, "Y8"},          {"Y8  ", 8, "Y8"},
+    {"GREY", 8, "Y8"},          {"Y16 ", 16, "Y16"},        {"YV16", 16, "YV16"},       {"YV24", 24, "YV24"},
+    {"Y41B", 12, "YV411"},      {"P010", 24, "YUV420P10"},  {"P016", 24, "YUV420P16"},  {"P210", 32, "YUV422P10"},
+    {"P216", 32, "YUV422P16"},  {"v210", 20, "YUV422P10"},
+};
+
 /// The pixel type of a video stream, from its bitmap header (biBitCount at 14, biCompression at 16).
 /// Uncompressed formats are the clip's own. Any other compression (XVID, H264, MJPG, ...) reaches a script
 /// through a decoder, whose usual output is YV12, and so does a stream without a readable header.
@@ -104,26 +124,13 @@ avs::PixelType pixelTypeOf(const std::vector<std::uint8_t>& bitmapHeader) {
         return yv12;
     const std::uint16_t bitCount = readU16(bitmapHeader, 14);
     const DWORD compression = readU32(bitmapHeader, 16);
-    constexpr DWORD kRgb = 0;
-    constexpr DWORD kBitFields = 3;
-    if (compression == kRgb || compression == kBitFields) {
+    if (compression == kBiRgb || compression == kBiBitFields) {
         // Palettes and 15/16-bit pixels are widened by the decoder to 32-bit RGB.
         const char* name = bitCount == 24 ? "RGB24" : bitCount == 48 ? "RGB48" : bitCount == 64 ? "RGB64" : "RGB32";
         return *avs::PixelType::fromName(name);
     }
-    struct Known {
-        const char code[5];
-        const char* pixelType;
-    };
-    static constexpr Known kKnown[] = {
-        {"YV12", "YV12"},      {"I420", "YV12"},      {"IYUV", "YV12"},      {"YUY2", "YUY2"},
-        {"YUYV", "YUY2"},      {"UYVY", "YUY2"},      {"Y8  ", "Y8"},        {"Y800", "Y8"},
-        {"GREY", "Y8"},        {"Y16 ", "Y16"},       {"YV16", "YV16"},      {"YV24", "YV24"},
-        {"Y41B", "YV411"},     {"P010", "YUV420P10"}, {"P016", "YUV420P16"}, {"P210", "YUV422P10"},
-        {"P216", "YUV422P16"}, {"v210", "YUV422P10"}, {"b48r", "RGB48"},     {"b64a", "RGB64"},
-    };
-    for (const Known& known : kKnown) {
-        if (sameCode(compression, known.code))
+    for (const CodedFormat& known : kCodedFormats) {
+        if (known.code[0] != '\0' && sameCode(compression, known.code))
             return *avs::PixelType::fromName(known.pixelType);
     }
     return yv12;
@@ -132,6 +139,8 @@ avs::PixelType pixelTypeOf(const std::vector<std::uint8_t>& bitmapHeader) {
 constexpr std::uint16_t kWaveFormatPcm = 1;
 constexpr std::uint16_t kWaveFormatFloat = 3;
 constexpr std::uint16_t kWaveFormatExtensible = 0xfffe;
+// The extensible format's sub-format GUID after its first field.
+constexpr std::uint8_t kSubFormatBase[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71};
 
 /// Puts the audio of a stream's wave format and stream record into `clip`; false with `*error` set when the
 /// format cannot describe audio.
@@ -150,11 +159,9 @@ bool readAudio(const std::vector<std::uint8_t>& format, const AVISTREAMINFOW& st
     // The extensible format names its samples by a GUID whose first field is the plain format tag when the
     // rest is the common base 00000000-0010-8000-00AA00389B71.
     if (tag == kWaveFormatExtensible && format.size() >= 40 && readU16(format, 16) >= 22) {
-        static constexpr std::uint8_t kBase[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00,
-                                                   0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71};
         channelMask = readU32(format, 20);
         const std::uint32_t subFormat = readU32(format, 24);
-        const bool baseGuid = std::equal(std::begin(kBase), std::end(kBase), format.begin() + 28);
+        const bool baseGuid = std::equal(std::begin(kSubFormatBase), std::end(kSubFormatBase), format.begin() + 28);
         tag = baseGuid && subFormat <= 0xffff ? static_cast<std::uint16_t>(subFormat) : 0;
     }
     if (channels == 0 || samplesPerSec == 0 || samplesPerSec > static_cast<std::uint32_t>(INT32_MAX)) {
@@ -223,8 +230,8 @@ bool readVideo(const AVIFILEINFOW& info, avs::ClipInfo* clip, std::string* error
 }
 
 /// What an open file holds as a clip. A file that lists its streams gives its video's pixel type and its
-/// first audio stream, and has no video when it lists no video stream. A file that lists none (a script
-/// opened by a script) is taken to be YV12 video without audio.
+/// first audio stream, and has no video when it lists no video stream. A file whose handler lists no streams
+/// is taken to be YV12 video without audio.
 bool describeFile(PAVIFILE file, avs::ClipInfo* clip, std::string* error) {
     AVIFILEINFOW info{};
     if (AVIFileInfoW(file, &info, sizeof info) != AVIERR_OK) {
@@ -274,6 +281,77 @@ std::optional<avs::ClipInfo> openVideoFile(const std::string& path, std::string*
     return clip;
 }
 
+void appendU16(std::vector<std::uint8_t>* bytes, std::uint16_t value) {
+    bytes->push_back(static_cast<std::uint8_t>(value));
+    bytes->push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void appendU32(std::vector<std::uint8_t>* bytes, std::uint32_t value) {
+    appendU16(bytes, static_cast<std::uint16_t>(value));
+    appendU16(bytes, static_cast<std::uint16_t>(value >> 16));
+}
+
+/// The script's video as a stream: a bitmap header under the pixel type's code. A pixel type without a
+/// code (YUV444P10, planar RGB, ...) gets no format, so a script that opens this one takes it for YV12.
+StreamRecord videoStreamOf(const avs::ClipInfo& clip) {
+    StreamRecord stream;
+    AVISTREAMINFOW& info = stream.info;
+    info.fccType = streamtypeVIDEO;
+    info.dwScale = clip.fpsDenominator;
+    info.dwRate = clip.fpsNumerator;
+    info.dwLength = static_cast<DWORD>(clip.frameCount);
+    info.rcFrame = RECT{0, 0, clip.width, clip.height};
+    const std::string name = clip.pixelType.name();
+    const auto coded = std::find_if(std::begin(kCodedFormats), std::end(kCodedFormats),
+                                    [&](const CodedFormat& f) { return name == f.pixelType; });
+    if (coded == std::end(kCodedFormats))
+        return stream;
+    const DWORD code =
+        coded->code[0] == '\0' ? kBiRgb : mmioFOURCC(coded->code[0], coded->code[1], coded->code[2], coded->code[3]);
+    info.fccHandler = code;
+    std::vector<std::uint8_t>& format = stream.format;
+    appendU32(&format, 40);  // biSize
+    appendU32(&format, static_cast<std::uint32_t>(clip.width));
+    appendU32(&format, static_cast<std::uint32_t>(clip.height));
+    appendU16(&format, 1);  // biPlanes
+    appendU16(&format, coded->bitCount);
+    appendU32(&format, code);
+    format.resize(40, 0);  // image size, resolution and palette: none
+    return stream;
+}
+
+/// The script's audio as a stream of whole sample frames, described by an extensible wave format that also
+/// carries the channel mask (0 when unknown). None when its figures do not fit the format's fields.
+std::optional<StreamRecord> audioStreamOf(const avs::ClipInfo& clip) {
+    const bool isFloat = clip.sampleType == avs::SampleType::Float;
+    const auto bytesPerSample = static_cast<std::uint32_t>(clip.bytesPerSample());
+    const std::uint64_t blockAlign = std::uint64_t(bytesPerSample) * static_cast<std::uint32_t>(clip.audioChannels);
+    if (blockAlign == 0 || blockAlign > 0xffff || clip.audioChannels > 0xffff)
+        return std::nullopt;
+    StreamRecord stream;
+    AVISTREAMINFOW& info = stream.info;
+    info.fccType = streamtypeAUDIO;
+    info.dwScale = 1;
+    info.dwRate = static_cast<DWORD>(clip.audioRate);
+    info.dwSampleSize = static_cast<DWORD>(blockAlign);
+    // Counts past 32 bits (a day of audio at 48 kHz) are cut to what the field holds.
+    info.dwLength = static_cast<DWORD>(std::clamp<std::int64_t>(clip.audioSamples, 0, UINT32_MAX));
+    std::vector<std::uint8_t>& format = stream.format;
+    appendU16(&format, kWaveFormatExtensible);
+    appendU16(&format, static_cast<std::uint16_t>(clip.audioChannels));
+    appendU32(&format, static_cast<std::uint32_t>(clip.audioRate));
+    appendU32(&format, static_cast<std::uint32_t>(std::min<std::uint64_t>(blockAlign * clip.audioRate, UINT32_MAX)));
+    appendU16(&format, static_cast<std::uint16_t>(blockAlign));
+    appendU16(&format, static_cast<std::uint16_t>(8 * bytesPerSample));
+    appendU16(&format, 22);  // cbSize
+    appendU16(&format, static_cast<std::uint16_t>(8 * bytesPerSample));  // valid bits
+    appendU32(&format, clip.channelMask);
+    appendU32(&format, isFloat ? kWaveFormatFloat : kWaveFormatPcm);  // the sub-format: its tag, then the base
+    for (std::uint8_t byte : kSubFormatBase)
+        format.push_back(byte);
+    return stream;
+}
+
 bool readAll(ByteSource& file, std::string* text, std::string* error) {
     text->assign(static_cast<std::size_t>(file.size()), '\0');
     std::size_t done = 0;
@@ -320,14 +398,21 @@ OpenResult AvsHandler::open(ByteSource& file, const std::string& path) {
     const avs::ClipInfo& clip = *result.clip;
     AVIFILEINFOW record{};
     record.dwCaps = AVIFILECAPS_CANREAD;
-    record.dwStreams = (clip.hasVideo() ? 1 : 0) + (clip.hasAudio() ? 1 : 0);
     record.dwWidth = static_cast<DWORD>(clip.width);
     record.dwHeight = static_cast<DWORD>(clip.height);
     record.dwLength = static_cast<DWORD>(clip.frameCount);
     record.dwRate = clip.fpsNumerator;
     record.dwScale = clip.fpsDenominator;
     setFileType(&record, "AVS script");
-    return OpenResult::success(std::make_unique<RecordFile>(record));
+    std::vector<StreamRecord> streams;
+    if (clip.hasVideo())
+        streams.push_back(videoStreamOf(clip));
+    if (clip.hasAudio()) {
+        if (std::optional<StreamRecord> audio = audioStreamOf(clip))
+            streams.push_back(std::move(*audio));
+    }
+    record.dwStreams = static_cast<DWORD>(streams.size());
+    return OpenResult::success(std::make_unique<RecordFile>(record, std::move(streams)));
 }
 
 }  // namespace vfw

@@ -211,6 +211,43 @@ TEST(AviSourceFiles, UnusableAudioIsAScriptError) {
     EXPECT_EQ(0, vfw::openFileCount());
 }
 
+TEST(AviSourceFiles, AScriptOpenedByAScriptKeepsItsPixelTypeAndAudio) {
+    struct Case {
+        const char* inner;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"AviSource(\"clip.avi\")", "YUY2 320x240 50f 25/1 | 48000Hz 2ch int16 96000s"},
+        {"Blank(\"RGB24\", fps=30, audio_rate=22050, channels=1, sample_type=\"8bit\")",
+         "RGB24 64x48 10f 30/1 | 22050Hz 1ch int8 7350s"},
+        {"Blank(\"RGB32\", channels=6, sample_type=\"float\").SetChannelMask(\"5.1\")",
+         "RGB32 64x48 10f 24/1 | 44100Hz 6ch float 18375s mask 63"},
+        {"Blank(\"Y8\", channels=2, sample_type=\"24bit\")",
+         "Y8 64x48 10f 24/1 | 44100Hz 2ch int24 18375s"},
+        {"Blank(\"YV24\", channels=2, sample_type=\"32bit\")",
+         "YV24 64x48 10f 24/1 | 44100Hz 2ch int32 18375s"},
+        {"Blank(\"RGB48\").KillAudio()", "RGB48 64x48 10f 24/1 | no audio"},
+        {"Blank(\"YUV420P10\").KillAudio()", "YUV420P10 64x48 10f 24/1 | no audio"},
+        {"Blank(\"YV411\").KillVideo()", "no video | 44100Hz 1ch int16 18375s"},
+        // A pixel type without a code of its own reaches the outer script as a decoder's YV12.
+        {"Blank(\"YUV444P12\").KillAudio()", "YV12 64x48 10f 24/1 | no audio"},
+    };
+    TempFolder folder;
+    folder.write("clip.avi", clipWith("YUY2", 16, kStereo16, audioHeader(1, 48000, 96000, 4)).build());
+    const std::string blank = "function Blank(string type, int \"channels\", string \"sample_type\", int \"fps\", "
+                              "int \"audio_rate\") {\n"
+                              "  return BlankClip(length=10, width=64, height=48, pixel_type=type, "
+                              "channels=Default(channels, 1), sample_type=Default(sample_type, \"16bit\"), "
+                              "fps=Default(fps, 24), audio_rate=Default(audio_rate, 44100))\n"
+                              "}\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inner);
+        folder.write("inner.avs", blank + c.inner);
+        EXPECT_EQ(c.expected, describe(folder, "AviSource(\"inner.avs\")"));
+    }
+    EXPECT_EQ(0, vfw::openFileCount());
+}
+
 TEST(WavSourceFiles, ReadsTheFormatAndCountsTheData) {
     struct Case {
         const char* name;

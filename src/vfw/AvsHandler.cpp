@@ -274,7 +274,7 @@ std::optional<avs::ClipInfo> openVideoFile(const std::string& path, std::string*
     }
     avs::ClipInfo clip;
     const bool described = describeFile(file, &clip, error);
-    AVIFileRelease(file);  // streams still held keep the file open until they are released
+    AVIFileRelease(file);  // describeFile gave back every stream it took
     AVIFileExit();
     if (!described)
         return std::nullopt;

@@ -313,6 +313,37 @@ TEST_F(StreamTest, StreamsKeepTheirFileOpen) {
     EXPECT_EQ(0u, AVIStreamAddRef(nullptr));
 }
 
+// A WAV file cut anywhere up to the end of its data chunk's header is cut inside its headers; cut later, it
+// holds the samples that are left.
+TEST_F(LibraryTest, EveryCutOfAWavFileFailsCleanlyOrCountsWhatIsLeft) {
+    const std::string format = riff::waveFormat(1, 2, 8000, 16);
+    const std::string file = riff::wavFile(format, 40, riff::chunk("fact", "abcd"));
+    const std::size_t dataStart = file.find("data") + 8;
+    for (std::size_t length = 1; length <= file.size(); ++length) {
+        SCOPED_TRACE(length);
+        PAVIFILE handle = nullptr;
+        const HRESULT code = AVIFileOpenA(&handle, write("cut.wav", file.substr(0, length)).c_str(), OF_READ, nullptr);
+        if (length < dataStart) {
+            EXPECT_EQ(AVIERR_FILEREAD, code) << vfw::lastOpenErrorDetail();
+            EXPECT_STREQ("the file ends inside its headers", vfw::lastOpenErrorDetail());
+            continue;
+        }
+        ASSERT_EQ(AVIERR_OK, code) << vfw::lastOpenErrorDetail();
+        PAVISTREAM stream = nullptr;
+        ASSERT_EQ(AVIERR_OK, AVIFileGetStream(handle, &stream, streamtypeAUDIO, 0));
+        AVISTREAMINFOW info{};
+        ASSERT_EQ(AVIERR_OK, AVIStreamInfoW(stream, &info, sizeof info));
+        EXPECT_EQ((length - std::min(length, dataStart)) / 4, info.dwLength);
+        EXPECT_EQ(4u, info.dwSampleSize);
+        LONG size = 0;
+        EXPECT_EQ(AVIERR_OK, AVIStreamReadFormat(stream, 0, nullptr, &size));
+        EXPECT_EQ(LONG(format.size()), size);
+        AVIStreamRelease(stream);
+        AVIFileRelease(handle);
+    }
+    EXPECT_EQ(0, vfw::openFileCount());
+}
+
 TEST(LibraryInit, CallsAreCounted) {
     AVIFileInit();
     AVIFileInit();

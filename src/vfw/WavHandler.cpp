@@ -68,8 +68,9 @@ OpenResult WavHandler::open(ByteSource& file, const std::string&) {
     const std::uint32_t riffSize = readU32(head + 4);
     if (riffSize != 0 && riffSize < 4)
         return malformed("the RIFF form is too short to hold its type");
-    const std::uint64_t formEnd =
-        riffSize == 0 ? file.size() : std::min<std::uint64_t>(file.size(), kChunkHeaderSize + riffSize);
+    const std::uint64_t declaredEnd = riffSize == 0 ? file.size() : kChunkHeaderSize + riffSize;
+    const std::uint64_t formEnd = std::min<std::uint64_t>(file.size(), declaredEnd);
+    const bool cutShort = declaredEnd > file.size();
 
     std::vector<std::uint8_t> format;
     std::optional<std::uint64_t> dataBytes;
@@ -99,6 +100,9 @@ OpenResult WavHandler::open(ByteSource& file, const std::string&) {
         }
         offset = body + std::uint64_t(size) + (size & 1);
     }
+    // A form that promised more than the file holds was cut before the chunk that is missing.
+    if ((format.empty() || !dataBytes) && cutShort)
+        return OpenResult::failure(AVIERR_FILEREAD, "the file ends inside its headers");
     if (format.empty())
         return malformed("the file has no format chunk ('fmt ')");
     if (!dataBytes)

@@ -2,6 +2,7 @@
 // and without reading past the headers, for every kind of broken or cut-off file.
 #include "AviReader.h"
 #include "RiffWriter.h"
+#include "TempFolder.h"
 #include "vfw.h"
 
 #include <gtest/gtest.h>
@@ -549,35 +550,10 @@ TEST(AviReaderTest, LeavesTheStreamsAloneWhenTheHeadersAreBroken) {
     EXPECT_EQ(streams.size(), 1u);
 }
 
-/// A temporary folder, removed with what it holds.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = testing::TempDir() + "avi_reader_test.XXXXXX";
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempFolder() {
-        for (const std::string& file : files_)
-            std::remove(file.c_str());
-        if (!path_.empty())
-            rmdir(path_.c_str());
-    }
-    std::string write(const std::string& name, const std::string& bytes) {
-        const std::string file = path_ + "/" + name;
-        std::ofstream(file, std::ios::binary) << bytes;
-        files_.push_back(file);
-        return file;
-    }
-    bool ok() const { return !path_.empty(); }
-
-private:
-    std::string path_;
-    std::vector<std::string> files_;
-};
+using testing_support::TempFolder;
 
 TEST(AviReaderTest, OpensFilesOnDiskThroughTheLibrary) {
     TempFolder folder;
-    ASSERT_TRUE(folder.ok());
     const std::string clip = riff::plainClip().build();
     struct Case {
         const char* name;

@@ -1,10 +1,9 @@
 // The internal functions, row by row: numeric, string, conversion, clip properties and environment. Each table
 // gives a call and the value it must give, type included (int or long, float or double).
+#include "Binding.h"
 #include "CallBuiltin.h"
-#include "Families.h"
-#if __has_include("Engine.h")
 #include "Engine.h"
-#endif
+#include "Families.h"
 
 #include <gtest/gtest.h>
 
@@ -24,28 +23,6 @@ using avs::Value;
 namespace {
 
 // --- Calling rows ---------------------------------------------------------------------------------------------
-
-// Whether `value` fits the type letter of a row's parameter.
-bool fitsLetter(const Value& value, char letter) {
-    switch (letter) {
-    case 'c':
-        return value.isClip();
-    case 'i':
-        return value.isInt();
-    case 'f':
-        return value.isNumber();
-    case 's':
-        return value.isString();
-    case 'b':
-        return value.isBool();
-    case 'a':
-        return value.isArray();
-    case 'n':
-        return value.isFunction();
-    default:
-        return true;
-    }
-}
 
 Value asBound(const Value& value, char letter) {
     return letter == 'f' && value.isInt() ? Value(double(value.asInt())) : value;
@@ -74,12 +51,12 @@ std::optional<std::vector<Value>> bindRow(std::string_view parameters, const std
                 return std::nullopt;
             Array items;
             for (const Value& item : value.asArray()) {
-                if (!fitsLetter(item, letter))
+                if (!avs::valueFitsType(item, letter))
                     return std::nullopt;
                 items.push_back(asBound(item, letter));
             }
             bound.push_back(Value(std::move(items)));
-        } else if (value.isVoid() ? !(optional || letter == '.') : !fitsLetter(value, letter)) {
+        } else if (value.isVoid() ? !(optional || letter == '.') : !avs::valueFitsType(value, letter)) {
             return std::nullopt;
         } else {
             bound.push_back(asBound(value, letter));
@@ -841,7 +818,6 @@ TEST(EnvironmentFunctions, SettingsAreAcceptedAndChangeNothing) {
 }
 
 // --- Through script text ----------------------------------------------------------------------------------------
-#if __has_include("Engine.h")
 
 /// A script and the value it must end with.
 struct ScriptCase {
@@ -886,7 +862,6 @@ TEST(FunctionsInScripts, BindAndAnswerAsScriptsCallThem) {
     EXPECT_NE(failed.error.message.find("0 to 255"), std::string::npos) << failed.error.message;
 }
 
-#endif
 
 // Every row's parameters must be written in the row notation.
 TEST(FunctionTables, RowsAreWellFormed) {

@@ -1,15 +1,10 @@
 // The geometry, colour and pass-through filters, row by row: what each makes of a clip, and what it refuses.
 #include "CallBuiltin.h"
+#include "Engine.h"
 #include "Families.h"
+#include "Signature.h"
 
 #include <gtest/gtest.h>
-
-#if __has_include("Engine.h")
-#include "Engine.h"
-#endif
-#if __has_include("Signature.h")
-#include "Signature.h"
-#endif
 
 #include <filesystem>
 #include <limits>
@@ -664,7 +659,6 @@ TEST(GeometryColourTables, HostileArgumentsFailCleanly) {
     }
 }
 
-#if __has_include("Signature.h")
 // Every row's parameters are written in the notation the engine reads.
 TEST(GeometryColourTables, RowsAreWellFormed) {
     for (auto family : {avs::geometryFilters(), avs::colourFilters(), avs::passThroughFilters()}) {
@@ -672,9 +666,7 @@ TEST(GeometryColourTables, RowsAreWellFormed) {
             EXPECT_TRUE(avs::Signature::parse(row.parameters).has_value()) << row.name << " " << row.parameters;
     }
 }
-#endif
 
-#if __has_include("Engine.h")
 // Scripts reach the right rows: overloads, named arguments, `last`, and chains of filters.
 TEST(GeometryColourInScripts, ScriptsReachTheRows) {
     avs::MemoryScriptFiles files;
@@ -716,6 +708,5 @@ TEST(GeometryColourInScripts, ScriptsReachTheRows) {
             EXPECT_EQ(actual, row.expected) << row.script;
     }
 }
-#endif
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "FunctionObject.h"
 #include "RiffWriter.h"
+#include "TempFolder.h"
 #include "vfw.h"
 
 #include <gtest/gtest.h>
@@ -648,23 +649,7 @@ TEST(Bounds, FrameCountsThatPassTheIntRangeAreErrors) {
 
 // --- Through the video-file library ------------------------------------------------------------------------
 
-/// A folder of files for one test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/framlet-avs-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        const std::string path = path_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
-private:
-    std::string path_;
-};
+using testing_support::TempFolder;
 
 struct Opened {
     HRESULT code;

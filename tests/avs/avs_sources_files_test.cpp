@@ -1,6 +1,7 @@
 // The source filters on real files: AVI and WAV files written to disk, opened by a script through the
 // video-file library, report the file's own pixel type and audio.
 #include "RiffWriter.h"
+#include "TempFolder.h"
 #include "vfw.h"
 
 #include <gtest/gtest.h>
@@ -15,23 +16,7 @@ namespace {
 using riff::Clip;
 using namespace std::string_literals;
 
-/// A folder of files for one test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        char pattern[] = "/tmp/framlet-sources-XXXXXX";
-        path_ = ::mkdtemp(pattern);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        const std::string path = path_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
-private:
-    std::string path_;
-};
+using testing_support::TempFolder;
 
 /// What opening a script through the library gave: the record's stream count, or the failure's detail.
 struct Opened {

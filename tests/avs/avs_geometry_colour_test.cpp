@@ -2,6 +2,7 @@
 #include "CallBuiltin.h"
 #include "Engine.h"
 #include "Families.h"
+#include "ScriptRows.h"
 #include "Signature.h"
 
 #include <gtest/gtest.h>
@@ -674,12 +675,7 @@ TEST(GeometryColourInScripts, ScriptsReachTheRows) {
     options.files = &files;
     avs::Engine engine(std::move(options));
     const std::string sound = " | 44100Hz 1ch int16 441000s";
-    /// A script and what it should make.
-    struct Row {
-        const char* script;
-        std::string expected;  // serialize(), or "error: " and the start of the message
-    };
-    const Row rows[] = {
+    const testing_support::ScriptRow rows[] = {
         {"BlankClip(pixel_type=\"YV12\").Crop(8, 16, -8, -16)", "624x448 YV12 240f 24/1 frame-based bff" + sound},
         {"BlankClip()\nBilinearResize(320, 240, src_left=8, src_width=-8)",
          "320x240 RGB32 240f 24/1 frame-based bff" + sound},
@@ -699,14 +695,7 @@ TEST(GeometryColourInScripts, ScriptsReachTheRows) {
         {"BlankClip(pixel_type=\"YV12\")\nExpr(last, \"x\", format=\"YV24\")", "error: Expr: format YV24"},
         {"BlankClip().Subtitle(\"hello\", align=0)", "error: Subtitle: align"},
     };
-    for (const Row& row : rows) {
-        const avs::ClipEvaluation result = engine.evaluateClip(row.script, "/scripts/geometry.avs");
-        const std::string actual = result.ok() ? result.clip->serialize() : "error: " + result.error.message;
-        if (row.expected.starts_with("error: "))
-            EXPECT_TRUE(actual.starts_with(row.expected)) << row.script << "\n  got " << actual;
-        else
-            EXPECT_EQ(actual, row.expected) << row.script;
-    }
+    testing_support::expectScriptRows(engine, rows, "/scripts/geometry.avs");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "CallBuiltin.h"
 #include "Engine.h"
 #include "Families.h"
+#include "ScriptRows.h"
 #include "filters/Rational.h"
 
 #include <gtest/gtest.h>
@@ -758,11 +759,7 @@ TEST(FiltersInScripts, ScriptsReachTheRightRows) {
         return std::nullopt;
     };
     avs::Engine engine(std::move(options));
-    struct Row {
-        const char* script;
-        std::string expected;
-    };
-    const Row rows[] = {
+    const testing_support::ScriptRow rows[] = {
         {"BlankClip()", "640x480 RGB32 240f 24/1 frame-based bff | 44100Hz 1ch int16 441000s"},
         {"BlankClip(length=3000, width=720, height=576, fps=25, channels=2, color=$000000)",
          "720x576 RGB32 3000f 25/1 frame-based bff | 44100Hz 2ch int16 5292000s"},
@@ -799,14 +796,7 @@ TEST(FiltersInScripts, ScriptsReachTheRightRows) {
         {"Tone().TimeStretch(tempo_n=1, tempo_d=2)", "no video | 48000Hz 2ch float 960000s"},
         {"DirectShowSource(\"movie.mkv\", fps=25)", "error: DirectShowSource: this source is not available yet"},
     };
-    for (const Row& row : rows) {
-        const avs::ClipEvaluation result = engine.evaluateClip(row.script, "/s/test.avs");
-        const std::string actual = result.ok() ? result.clip->serialize() : "error: " + result.error.message;
-        if (row.expected.starts_with("error: "))
-            EXPECT_TRUE(actual.starts_with(row.expected)) << row.script << "\n  got " << actual;
-        else
-            EXPECT_EQ(actual, row.expected) << row.script;
-    }
+    testing_support::expectScriptRows(engine, rows, "/s/test.avs");
 }
 
 // ---- Hostile arguments ----

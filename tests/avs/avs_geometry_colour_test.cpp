@@ -2,6 +2,7 @@
 #include "CallBuiltin.h"
 #include "Engine.h"
 #include "Families.h"
+#include "HostileArguments.h"
 #include "ScriptRows.h"
 #include "Signature.h"
 
@@ -569,32 +570,6 @@ TEST(PassThroughFilters, FileWritersNeverWrite) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-/// One parameter of a row's notation, as far as the sweep below needs it.
-struct Parameter {
-    char type;
-    bool optional;
-    bool repeats;
-    bool atLeastOne;
-};
-
-std::vector<Parameter> parametersOf(std::string_view notation) {
-    std::vector<Parameter> parameters;
-    for (std::size_t i = 0; i < notation.size(); ++i) {
-        Parameter parameter{'.', false, false, false};
-        if (notation[i] == '[') {
-            i = notation.find(']', i) + 1;
-            parameter.optional = true;
-        }
-        parameter.type = notation[i];
-        if (i + 1 < notation.size() && (notation[i + 1] == '*' || notation[i + 1] == '+')) {
-            parameter.repeats = true;
-            parameter.atLeastOne = notation[++i] == '+';
-        }
-        parameters.push_back(parameter);
-    }
-    return parameters;
-}
-
 // Any mix of extreme arguments and odd clips ends in a clip of sane size or a script error: never a crash,
 // a hang, or another exception.
 TEST(GeometryColourTables, HostileArgumentsFailCleanly) {
@@ -632,17 +607,7 @@ TEST(GeometryColourTables, HostileArgumentsFailCleanly) {
     for (auto family : {avs::geometryFilters(), avs::colourFilters(), avs::passThroughFilters()}) {
         for (const avs::Builtin& row : family) {
             for (int call = 0; call < 200; ++call) {
-                std::vector<Value> args;
-                for (const Parameter& parameter : parametersOf(row.parameters)) {
-                    if (parameter.repeats) {
-                        Array values(random() % 3 + (parameter.atLeastOne ? 1 : 0));
-                        for (Value& value : values)
-                            value = valueOf(parameter.type);
-                        args.push_back(Value(values));
-                    } else {
-                        args.push_back(parameter.optional && random() % 2 ? Value() : valueOf(parameter.type));
-                    }
-                }
+                const std::vector<Value> args = testing_support::drawArguments(row.parameters, random, valueOf);
                 testing_support::FakeEnvironment env;
                 try {
                     const Value result = row.function(avs::Args(args), env);

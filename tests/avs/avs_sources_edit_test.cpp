@@ -3,6 +3,7 @@
 #include "CallBuiltin.h"
 #include "Engine.h"
 #include "Families.h"
+#include "HostileArguments.h"
 #include "ScriptRows.h"
 #include "filters/Rational.h"
 
@@ -801,32 +802,6 @@ TEST(FiltersInScripts, ScriptsReachTheRightRows) {
 
 // ---- Hostile arguments ----
 
-/// One parameter of a row's notation: its type letter, whether it is optional and whether it repeats.
-struct Parameter {
-    char type;
-    bool optional;
-    bool repeats;
-    bool atLeastOne;
-};
-
-std::vector<Parameter> parameters(std::string_view notation) {
-    std::vector<Parameter> result;
-    for (std::size_t i = 0; i < notation.size(); ++i) {
-        bool optional = false;
-        if (notation[i] == '[') {
-            i = notation.find(']', i) + 1;
-            optional = true;
-        }
-        const char type = notation[i];
-        const char mark = i + 1 < notation.size() ? notation[i + 1] : '\0';
-        const bool repeats = mark == '*' || mark == '+';
-        if (repeats)
-            ++i;
-        result.push_back({type, optional, repeats, mark == '+'});
-    }
-    return result;
-}
-
 // Every row of these families, called many times with extreme, empty and odd values of the right types,
 // either makes a sane clip or fails with a script error: never another exception, never a wrapped number.
 TEST(FiltersWithHostileArguments, FailCleanlyOrMakeSaneClips) {
@@ -858,17 +833,7 @@ TEST(FiltersWithHostileArguments, FailCleanlyOrMakeSaneClips) {
                         avs::audioFilters}) {
         for (const Builtin& row : family()) {
             for (int call = 0; call < 100; ++call) {
-                std::vector<Value> args;
-                for (const Parameter& parameter : parameters(row.parameters)) {
-                    if (parameter.repeats) {
-                        Array values(random() % 3 + (parameter.atLeastOne ? 1 : 0));
-                        for (Value& value : values)
-                            value = valueOf(parameter.type);
-                        args.push_back(Value(values));
-                    } else {
-                        args.push_back(parameter.optional && random() % 2 ? Value() : valueOf(parameter.type));
-                    }
-                }
+                const std::vector<Value> args = testing_support::drawArguments(row.parameters, random, valueOf);
                 try {
                     const Value result = row.function(avs::Args(args), env);
                     if (!result.isClip())

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     avs::Engine::Options options;
     options.files = &files;
     // Every video file is the same small clip.
-    options.openVideo = [](const std::string&, std::string*) -> std::optional<avs::ClipInfo> {
+    options.openVideo = [](const std::string&, const avs::TrackChoice&, std::string*) -> std::optional<avs::ClipInfo> {
         avs::ClipInfo clip;
         clip.width = 64;
         clip.height = 48;

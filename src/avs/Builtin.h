@@ -3,6 +3,7 @@
 
 #include "ClipInfo.h"
 #include "ScriptError.h"
+#include "TrackChoice.h"
 #include "Value.h"
 
 #include <cstddef>
@@ -31,9 +32,12 @@ public:
 
     /// A path from the script made absolute: relative paths are taken from the current script's folder.
     virtual std::string resolvePath(std::string_view path) = 0;
-    /// What the video-file library says about a file (AVI and the rest): its clip properties, or a script
-    /// error naming the file.
-    virtual ClipInfo openVideoFile(const std::string& absolutePath) = 0;
+    /// What the video-file library says about a file (AVI and the rest): the clip properties of the chosen
+    /// streams, or a script error naming the file. A chosen stream that is missing or of the wrong kind is an
+    /// error; the first of a kind (-1) may be missing, and the clip then has none of that kind.
+    virtual ClipInfo openVideoFile(const std::string& absolutePath, const TrackChoice& tracks) = 0;
+    /// The first video and audio streams of a file.
+    ClipInfo openVideoFile(const std::string& absolutePath) { return openVideoFile(absolutePath, TrackChoice{}); }
     /// Reads at most the first `maxBytes` of a file into `*bytes` (all of a shorter one). Fails, with `*error`
     /// set, when the file cannot be read; an engine without files refuses every read.
     virtual bool readFileHead(const std::string& absolutePath, std::size_t maxBytes, std::string* bytes,

@@ -757,13 +757,13 @@ std::string Interpreter::resolvePath(std::string_view path) {
     return resolveScriptPath(scriptDir(), std::string(path));
 }
 
-ClipInfo Interpreter::openVideoFile(const std::string& absolutePath) {
+ClipInfo Interpreter::openVideoFile(const std::string& absolutePath, const TrackChoice& tracks) {
     const std::string prefix = (callName_.empty() ? std::string() : callName_ + ": ") + "cannot open '" +
                                fileNameOf(absolutePath) + "': ";
     if (!openVideo_)
         fail(prefix + "video files cannot be opened here");
     std::string error;
-    const std::optional<ClipInfo> clip = openVideo_(absolutePath, &error);
+    const std::optional<ClipInfo> clip = openVideo_(absolutePath, tracks, &error);
     if (!clip)
         fail(prefix + error);
     if (clip->width < 0 || clip->height < 0 || clip->frameCount < 0 || clip->fpsNumerator == 0 ||

@@ -7,6 +7,7 @@
 #include "ScriptEnvironment.h"
 #include "ScriptFiles.h"
 #include "StackGuard.h"
+#include "TrackChoice.h"
 
 #include <functional>
 #include <optional>
@@ -17,8 +18,9 @@
 
 namespace avs {
 
-/// Opens a video file for the engine: its clip properties, or nothing with `*error` set.
-using VideoFileOpener = std::function<std::optional<ClipInfo>(const std::string& absolutePath, std::string* error)>;
+/// Opens a video file for the engine: the clip properties of the chosen streams, or nothing with `*error` set.
+using VideoFileOpener = std::function<std::optional<ClipInfo>(const std::string& absolutePath,
+                                                              const TrackChoice& tracks, std::string* error)>;
 
 /// A script error that try/catch does not stop: a bound of the whole evaluation was passed, and going on
 /// would only pass it again.
@@ -53,7 +55,8 @@ public:
                  std::vector<std::pair<std::string, Value>> named = {}) override;
     Value invokeFunction(const Value& function, std::vector<Value> args) override;
     std::string resolvePath(std::string_view path) override;
-    ClipInfo openVideoFile(const std::string& absolutePath) override;
+    using Environment::openVideoFile;
+    ClipInfo openVideoFile(const std::string& absolutePath, const TrackChoice& tracks) override;
     bool readFileHead(const std::string& absolutePath, std::size_t maxBytes, std::string* bytes,
                       std::string* error) override;
 

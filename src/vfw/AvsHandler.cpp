@@ -229,10 +229,71 @@ bool readVideo(const AVIFILEINFOW& info, avs::ClipInfo* clip, std::string* error
     return true;
 }
 
-/// What an open file holds as a clip. A file that lists its streams gives its video's pixel type and its
-/// first audio stream, and has no video when it lists no video stream. A file whose handler lists no streams
-/// is taken to be YV12 video without audio.
-bool describeFile(PAVIFILE file, avs::ClipInfo* clip, std::string* error) {
+const char* kindName(DWORD kind) {
+    return kind == streamtypeVIDEO ? "video" : "audio";
+}
+
+DWORD streamKind(PAVISTREAM stream) {
+    AVISTREAMINFOW info{};
+    return AVIStreamInfoW(stream, &info, sizeof info) == AVIERR_OK ? info.fccType : 0;
+}
+
+/// Finds the stream of `kind` that `choice` names (see avs::TrackChoice) and tells whether it is the file's
+/// first of that kind. False, with `*error` set when the choice names a stream that is not there or not of
+/// the kind; false without an error when the first of the kind is asked for and the file has none.
+bool findStream(PAVIFILE file, DWORD kind, int choice, StreamRef* stream, bool* firstOfKind, std::string* error) {
+    if (choice < 0) {
+        *firstOfKind = choice == -1;
+        if (AVIFileGetStream(file, stream->out(), kind, -(choice + 1)) == AVIERR_OK)
+            return true;
+        if (choice != -1)
+            *error = "it has no " + std::string(kindName(kind)) + " stream number " + std::to_string(-choice);
+        return false;
+    }
+    if (AVIFileGetStream(file, stream->out(), 0, choice) != AVIERR_OK) {
+        *error = "it has no stream " + std::to_string(choice);
+        return false;
+    }
+    if (streamKind(stream->get()) != kind) {
+        *error = "stream " + std::to_string(choice) + " is not a " + kindName(kind) + " stream";
+        return false;
+    }
+    *firstOfKind = true;
+    for (int i = 0; i < choice && *firstOfKind; ++i) {
+        StreamRef before;
+        *firstOfKind = AVIFileGetStream(file, before.out(), 0, i) == AVIERR_OK && streamKind(before.get()) != kind;
+    }
+    return true;
+}
+
+/// Puts a video stream's own figures into `clip`: what the file's record gives for the first video stream,
+/// for any other. Its size comes from its bitmap header, or from its frame rectangle when it has none.
+bool readVideoStream(PAVISTREAM stream, const std::vector<std::uint8_t>& format, avs::ClipInfo* clip,
+                     std::string* error) {
+    AVISTREAMINFOW info{};
+    if (AVIStreamInfoW(stream, &info, sizeof info) != AVIERR_OK) {
+        *error = "its video stream cannot be read";
+        return false;
+    }
+    AVIFILEINFOW record{};
+    if (format.size() >= 12) {
+        record.dwWidth = readU32(format, 4);
+        const auto height = static_cast<std::int32_t>(readU32(format, 8));
+        record.dwHeight = height == INT32_MIN ? 0 : static_cast<DWORD>(height < 0 ? -height : height);
+    } else {
+        record.dwWidth = static_cast<DWORD>(std::max<LONG>(info.rcFrame.right - info.rcFrame.left, 0));
+        record.dwHeight = static_cast<DWORD>(std::max<LONG>(info.rcFrame.bottom - info.rcFrame.top, 0));
+    }
+    record.dwLength = info.dwLength;
+    record.dwRate = info.dwRate;
+    record.dwScale = info.dwScale;
+    return readVideo(record, clip, error);
+}
+
+/// What an open file holds as a clip: the streams `tracks` chooses. A file that lists its streams gives its
+/// video's pixel type, and has no video when it lists no video stream. A file whose handler lists no
+/// streams is taken to be YV12 video without audio.
+bool describeFile(PAVIFILE file, const avs::TrackChoice& tracks, avs::ClipInfo* clip, std::string* error) {
     AVIFILEINFOW info{};
     if (AVIFileInfoW(file, &info, sizeof info) != AVIERR_OK) {
         *error = "its information cannot be read";
@@ -240,29 +301,42 @@ bool describeFile(PAVIFILE file, avs::ClipInfo* clip, std::string* error) {
     }
     StreamRef any;
     const bool listsStreams = AVIFileGetStream(file, any.out(), 0, 0) == AVIERR_OK;
-    StreamRef video;
-    const bool hasVideo = AVIFileGetStream(file, video.out(), streamtypeVIDEO, 0) == AVIERR_OK;
-    if (hasVideo || !listsStreams) {
+    if (tracks.video && !listsStreams && *tracks.video == -1) {
         if (!readVideo(info, clip, error))
             return false;
-        if (hasVideo)
-            clip->pixelType = pixelTypeOf(readFormat(video.get()));
-    }
-    StreamRef audio;
-    if (AVIFileGetStream(file, audio.out(), streamtypeAUDIO, 0) == AVIERR_OK) {
-        AVISTREAMINFOW stream{};
-        if (AVIStreamInfoW(audio.get(), &stream, sizeof stream) != AVIERR_OK) {
-            *error = "its audio stream cannot be read";
+    } else if (tracks.video) {
+        StreamRef video;
+        bool first = false;
+        if (findStream(file, streamtypeVIDEO, *tracks.video, &video, &first, error)) {
+            const std::vector<std::uint8_t> format = readFormat(video.get());
+            if (!(first ? readVideo(info, clip, error) : readVideoStream(video.get(), format, clip, error)))
+                return false;
+            clip->pixelType = pixelTypeOf(format);
+        } else if (!error->empty()) {
             return false;
         }
-        if (!readAudio(readFormat(audio.get()), stream, clip, error))
+    }
+    if (tracks.audio) {
+        StreamRef audio;
+        bool first = false;
+        if (findStream(file, streamtypeAUDIO, *tracks.audio, &audio, &first, error)) {
+            AVISTREAMINFOW stream{};
+            if (AVIStreamInfoW(audio.get(), &stream, sizeof stream) != AVIERR_OK) {
+                *error = "its audio stream cannot be read";
+                return false;
+            }
+            if (!readAudio(readFormat(audio.get()), stream, clip, error))
+                return false;
+        } else if (!error->empty()) {
             return false;
+        }
     }
     return true;
 }
 
 // The engine's way to the video files a script opens: this library, the same way any caller uses it.
-std::optional<avs::ClipInfo> openVideoFile(const std::string& path, std::string* error) {
+std::optional<avs::ClipInfo> openVideoFile(const std::string& path, const avs::TrackChoice& tracks,
+                                           std::string* error) {
     AVIFileInit();
     PAVIFILE file = nullptr;
     const HRESULT code = AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr);
@@ -273,7 +347,7 @@ std::optional<avs::ClipInfo> openVideoFile(const std::string& path, std::string*
         return std::nullopt;
     }
     avs::ClipInfo clip;
-    const bool described = describeFile(file, &clip, error);
+    const bool described = describeFile(file, tracks, &clip, error);
     AVIFileRelease(file);  // describeFile gave back every stream it took
     AVIFileExit();
     if (!described)

@@ -24,7 +24,10 @@ public:
         raise("function values are not available in this test");
     }
     std::string resolvePath(std::string_view path) override { return std::string(path); }
-    avs::ClipInfo openVideoFile(const std::string& path) override { raise("cannot open " + path + " in this test"); }
+    using Environment::openVideoFile;
+    avs::ClipInfo openVideoFile(const std::string& path, const avs::TrackChoice&) override {
+        raise("cannot open " + path + " in this test");
+    }
 
 private:
     [[noreturn]] static void raise(const std::string& message) {

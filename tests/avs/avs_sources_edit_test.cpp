@@ -79,7 +79,8 @@ class TestEnvironment : public testing_support::FakeEnvironment {
 public:
     std::map<std::string, ClipInfo> files;
 
-    avs::ClipInfo openVideoFile(const std::string& path) override {
+    using FakeEnvironment::openVideoFile;
+    avs::ClipInfo openVideoFile(const std::string& path, const avs::TrackChoice&) override {
         const auto file = files.find(path);
         if (file == files.end())
             fail("cannot open " + path);
@@ -752,7 +753,7 @@ TEST(FiltersInScripts, ScriptsReachTheRightRows) {
     avs::MemoryScriptFiles scripts;
     avs::Engine::Options options;
     options.files = &scripts;
-    options.openVideo = [&](const std::string& path, std::string* error) -> std::optional<ClipInfo> {
+    options.openVideo = [&](const std::string& path, const avs::TrackChoice&, std::string* error) -> std::optional<ClipInfo> {
         const auto file = files.find(path);
         if (file != files.end())
             return file->second;

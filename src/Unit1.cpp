@@ -2,10 +2,12 @@
 
 #include "ui_Unit1.h"
 
+#include "BusyCursor.h"
 #include "ClipQuery.h"
 #include "EventBinding.h"
 #include "MessageDialog.h"
 #include "OpenDialog.h"
+#include "Progress.h"
 #include "ScreenPlacement.h"
 
 #include <QFile>
@@ -37,19 +39,22 @@ void fitToText(QLabel* label) {
         label->resize(textWidth, label->height());
 }
 
-/// Puts a query's report in the form's report view; an open failure shows its fixed message.
+/// Puts a query's report in the form's report view; an open failure shows its fixed message, with the
+/// normal cursor back.
 class MemoReport : public report::ReportSink {
 public:
-    explicit MemoReport(QPlainTextEdit* memo) : memo_(memo) {}
+    MemoReport(QPlainTextEdit* memo, shell::BusyCursor& busy) : memo_(memo), busy_(busy) {}
 
     void clear() override { memo_->clear(); }
     void appendLine(const std::string& line) override { memo_->appendPlainText(QString::fromLocal8Bit(line)); }
     void openFailed(HRESULT, const std::string& message, const std::string&) override {
+        busy_.hide();
         shell::showMessage(message);
     }
 
 private:
     QPlainTextEdit* memo_;
+    shell::BusyCursor& busy_;
 };
 
 }  // namespace
@@ -94,6 +99,15 @@ void TForm1::Button1Click() {
 void ShowFileInfo(const std::string& FileName) {
     if (!Form1)
         throw std::logic_error("There is no main form to show the file information in");
-    MemoReport sink(Form1->Memo1);
+    // Most files answer at once; one whose frames must be counted reports its progress, and the busy
+    // cursor shows for as long as the count runs.
+    shell::BusyCursor busy;
+    const vfw::ScopedProgressObserver observer([&busy](std::uint64_t done, std::uint64_t total) {
+        if (done < total)
+            busy.progress();
+        else
+            busy.hide();
+    });
+    MemoReport sink(Form1->Memo1, busy);
     report::queryClip(FileName, sink);
 }

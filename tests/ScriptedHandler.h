@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ struct Script {
     std::string detail;
     HRESULT infoCode = AVIERR_OK;
     AVIFILEINFOW record{};
+    /// Runs inside the open, before its result: a test's stand-in for a long read.
+    std::function<void()> whileOpening;
 };
 
 inline AVIFILEINFOW makeRecord(DWORD width, DWORD height, DWORD length, DWORD rate, DWORD scale) {
@@ -43,6 +46,8 @@ public:
     bool takesExtension(std::string_view extension) const override { return extension == ".scripted"; }
 
     vfw::OpenResult open(vfw::ByteSource&, const std::string&) override {
+        if (script.whileOpening)
+            script.whileOpening();
         if (script.openCode != AVIERR_OK)
             return vfw::OpenResult::failure(script.openCode, script.detail);
         return vfw::OpenResult::success(std::make_unique<PlaybackFile>(script));

@@ -6,6 +6,7 @@
 #include "EventBinding.h"
 #include "MessageDialog.h"
 #include "OpenDialog.h"
+#include "Progress.h"
 #include "ScriptedHandler.h"
 #include "Unit1.h"
 #include "vfw.h"
@@ -107,7 +108,10 @@ protected:
     void SetUp() override {
         ScriptedFileTest::SetUp();
         previousMessageHandler_ =
-            shell::setMessageDialogHandler([this](const std::string& text) { messages.push_back(text); });
+            shell::setMessageDialogHandler([this](const std::string& text) {
+                messages.push_back(text);
+                busyAtMessage.push_back(QGuiApplication::overrideCursor() != nullptr);
+            });
         previousErrorBoxHandler_ =
             shell::setErrorBoxHandler([this](const std::string& text) { errors.push_back(text); });
         form_ = std::make_unique<TForm1>();
@@ -180,6 +184,7 @@ protected:
     }
 
     std::vector<std::string> messages;
+    std::vector<bool> busyAtMessage;  // whether the busy cursor showed as each message came up
     std::vector<std::string> errors;
 
 private:
@@ -253,6 +258,31 @@ TEST_F(WindowTest, UnreadableRecordEmptiesTheMemoAndShowsNothing) {
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(vfw::openFileCount(), 0);
+}
+
+// A file whose frames are counted reports its progress: the busy cursor shows while the count runs and is
+// gone when it ends, or before a failure's message comes up. A file that never reports shows none.
+TEST_F(WindowTest, BusyCursorShowsOnlyWhileALongReadRuns) {
+    std::vector<bool> busy;
+    auto cursorShown = [&] { busy.push_back(QGuiApplication::overrideCursor() != nullptr); };
+    script(640, 480, 250, 25, 1);
+    handler->script.whileOpening = [&] {
+        cursorShown();
+        vfw::reportProgress(1 << 20, 4 << 20);
+        cursorShown();
+        vfw::reportProgress(4 << 20, 4 << 20);
+        cursorShown();
+    };
+    ShowFileInfo(path);
+    EXPECT_EQ(busy, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(memoText(), report("640", "480", "250", "25.000"));
+
+    handler->script.openCode = AVIERR_FILEREAD;
+    handler->script.whileOpening = [] { vfw::reportProgress(1 << 20, 4 << 20); };
+    ShowFileInfo(path);
+    EXPECT_EQ(messages, std::vector<std::string>{"A disk error occurred while reading the file."});
+    EXPECT_EQ(busyAtMessage, std::vector<bool>{false});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(WindowTest, ReportWithoutTheMainFormIsAClearError) {

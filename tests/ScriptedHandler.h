@@ -22,8 +22,6 @@ struct Script {
     std::string detail;
     HRESULT infoCode = AVIERR_OK;
     AVIFILEINFOW record{};
-    /// Runs inside the open, before its result: a test's stand-in for a long read.
-    std::function<void()> whileOpening;
 };
 
 inline AVIFILEINFOW makeRecord(DWORD width, DWORD height, DWORD length, DWORD rate, DWORD scale) {
@@ -42,12 +40,14 @@ inline AVIFILEINFOW makeRecord(DWORD width, DWORD height, DWORD length, DWORD ra
 class ScriptedHandler : public vfw::Handler {
 public:
     Script script;
+    /// Runs inside each open, before its result: a test's stand-in for a long read.
+    std::function<void()> whileOpening;
 
     bool takesExtension(std::string_view extension) const override { return extension == ".scripted"; }
 
     vfw::OpenResult open(vfw::ByteSource&, const std::string&) override {
-        if (script.whileOpening)
-            script.whileOpening();
+        if (whileOpening)
+            whileOpening();
         if (script.openCode != AVIERR_OK)
             return vfw::OpenResult::failure(script.openCode, script.detail);
         return vfw::OpenResult::success(std::make_unique<PlaybackFile>(script));

@@ -6,6 +6,7 @@
 #include "LineReader.h"
 #include "NameQueue.h"
 #include "Options.h"
+#include "ProgressLine.h"
 #include "RiffWriter.h"
 #include "ScriptedHandler.h"
 #include "TextReport.h"
@@ -314,6 +315,45 @@ TEST(FrameRate, FractionInLowestTermsAndShortestExactValue) {
 
 // ---------------------------------------------------------------------------------------------------------
 // The command line
+
+// The progress line keeps quiet for files that answer at once, rewrites itself at a bounded pace, and leaves
+// a clean line behind for the report.
+TEST(ProgressLine, QuietAtFirstThenThrottledAndWipedAtTheEnd) {
+    using namespace std::chrono_literals;
+    std::chrono::steady_clock::time_point now{};
+    std::vector<std::string> written;
+    {
+        cli::ProgressLine line("big.mkv", [&](const std::string& text) { written.push_back(text); },
+                               [&] { return now; });
+        line.update(10, 1000);
+        now += 499ms;
+        line.update(20, 1000);
+        EXPECT_TRUE(written.empty());
+        now += 1ms;
+        line.update(500, 1000);
+        now += 99ms;
+        line.update(600, 1000);
+        now += 1ms;
+        line.update(999, 1000);
+        now += 100ms;
+        line.update(1000, 1000);
+        line.finish();
+    }
+    EXPECT_EQ(written, (std::vector<std::string>{
+                           "\r\033[Kframlet-info: big.mkv: counting frames, 50%",
+                           "\r\033[Kframlet-info: big.mkv: counting frames, 99%",
+                           "\r\033[Kframlet-info: big.mkv: counting frames, 100%",
+                           "\r\033[K",
+                       }));
+
+    written.clear();
+    {
+        cli::ProgressLine quick("small.mkv", [&](const std::string& text) { written.push_back(text); },
+                                [&] { return now; });
+        quick.update(1, 2);
+    }
+    EXPECT_TRUE(written.empty());
+}
 
 TEST(Options, ReadsFilesListsAndOptionsInOrder) {
     using Kind = cli::NameSource::Kind;

@@ -266,7 +266,7 @@ TEST_F(WindowTest, BusyCursorShowsOnlyWhileALongReadRuns) {
     std::vector<bool> busy;
     auto cursorShown = [&] { busy.push_back(QGuiApplication::overrideCursor() != nullptr); };
     script(640, 480, 250, 25, 1);
-    handler->script.whileOpening = [&] {
+    handler->whileOpening = [&] {
         cursorShown();
         vfw::reportProgress(1 << 20, 4 << 20);
         cursorShown();
@@ -278,11 +278,12 @@ TEST_F(WindowTest, BusyCursorShowsOnlyWhileALongReadRuns) {
     EXPECT_EQ(memoText(), report("640", "480", "250", "25.000"));
 
     handler->script.openCode = AVIERR_FILEREAD;
-    handler->script.whileOpening = [] { vfw::reportProgress(1 << 20, 4 << 20); };
+    handler->whileOpening = [] { vfw::reportProgress(1 << 20, 4 << 20); };
     ShowFileInfo(path);
     EXPECT_EQ(messages, std::vector<std::string>{"A disk error occurred while reading the file."});
     EXPECT_EQ(busyAtMessage, std::vector<bool>{false});
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    handler->whileOpening = {};
 }
 
 TEST_F(WindowTest, ReportWithoutTheMainFormIsAClearError) {

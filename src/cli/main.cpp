@@ -3,6 +3,8 @@
 #include "JsonReport.h"
 #include "NameQueue.h"
 #include "Options.h"
+#include "Progress.h"
+#include "ProgressLine.h"
 #include "TextReport.h"
 
 #include <cerrno>
@@ -12,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +31,22 @@ void writeError(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+/// Queries one file. On a terminal, a count that takes a while shows its progress on standard error; the
+/// line is gone before the report comes.
+cli::ClipOutcome query(const std::string& path, bool showProgress) {
+    if (!showProgress)
+        return cli::queryOutcome(path);
+    cli::ProgressLine line(path, [](const std::string& text) {
+        std::fflush(stdout);
+        std::fwrite(text.data(), 1, text.size(), stderr);
+    });
+    const vfw::ScopedProgressObserver observer(
+        [&line](std::uint64_t done, std::uint64_t total) { line.update(done, total); });
+    cli::ClipOutcome outcome = cli::queryOutcome(path);
+    line.finish();
+    return outcome;
+}
+
 /// Reports every file the queue gives; returns whether every one was reported.
 bool reportAll(cli::NameQueue& names, bool json) {
     bool allReported = true;
@@ -37,8 +56,9 @@ bool reportAll(cli::NameQueue& names, bool json) {
     std::optional<std::string> following = path ? names.next() : std::nullopt;
     const bool headed = !json && following;
     bool first = true;
+    const bool showProgress = isatty(STDERR_FILENO) == 1;
     while (path) {
-        const cli::ClipOutcome outcome = cli::queryOutcome(*path);
+        const cli::ClipOutcome outcome = query(*path, showProgress);
         out.clear();
         if (json) {
             cli::appendJsonReport(out, *path, outcome);

@@ -2,6 +2,7 @@
 
 #include "AviHandler.h"
 #include "AvsHandler.h"
+#include "MediaHandler.h"
 #include "WavHandler.h"
 
 #include <algorithm>
@@ -14,6 +15,9 @@ namespace {
 struct Registry {
     std::mutex mutex;
     std::vector<std::shared_ptr<Handler>> handlers;  // in the order they are consulted
+    // Takes what no other handler took: it recognises hundreds of formats by content, and says so itself
+    // when a file is none of them.
+    std::shared_ptr<Handler> lastResort = std::make_shared<MediaHandler>();
 
     Registry() {
         handlers.push_back(std::make_shared<AviHandler>());
@@ -49,13 +53,11 @@ std::shared_ptr<Handler> chooseHandler(std::string_view head, std::string_view p
             return handler;
     }
     const std::string extension = extensionOf(path);
-    if (extension.empty())
-        return nullptr;
     for (const auto& handler : r.handlers) {
-        if (handler->takesExtension(extension))
+        if (!extension.empty() && handler->takesExtension(extension))
             return handler;
     }
-    return nullptr;
+    return r.lastResort;
 }
 
 std::string extensionOf(std::string_view path) {

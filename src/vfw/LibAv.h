@@ -1,0 +1,54 @@
+// FFmpeg's libraries, loaded when the first media file is opened.
+#pragma once
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+}
+
+#include <string>
+
+namespace vfw {
+
+/// The functions of libavutil, libavcodec and libavformat this library calls, resolved at run time: linking
+/// them would load some 130 shared libraries at every start of every program, whether it opens a media
+/// file or not.
+struct LibAv {
+    decltype(&av_log_set_level) logSetLevel;
+    decltype(&av_log_set_callback) logSetCallback;
+    decltype(&av_log_format_line2) logFormatLine;
+    decltype(&av_strerror) errorText;
+    decltype(&av_malloc) malloc;
+    decltype(&av_free) free;
+    decltype(&av_dict_get) dictGet;
+
+    decltype(&av_packet_alloc) packetAlloc;
+    decltype(&av_packet_free) packetFree;
+    decltype(&av_packet_unref) packetUnref;
+
+    decltype(&av_demuxer_iterate) demuxerIterate;
+    decltype(&av_probe_input_buffer2) probeInputBuffer;
+    decltype(&avformat_alloc_context) allocContext;
+    decltype(&avformat_free_context) freeContext;
+    decltype(&avformat_open_input) openInput;
+    decltype(&avformat_find_stream_info) findStreamInfo;
+    decltype(&avformat_close_input) closeInput;
+    decltype(&av_read_frame) readFrame;
+    decltype(&avformat_index_get_entries_count) indexEntryCount;
+    decltype(&avformat_index_get_entry) indexEntry;
+    decltype(&avio_alloc_context) ioAllocContext;
+    decltype(&avio_context_free) ioContextFree;
+};
+
+/// The libraries' functions, loaded on the first call from any thread; null, with `*error` saying what is
+/// missing, when they cannot be loaded (then and on every later call). Loading also quietens their log:
+/// see lastLibAvMessage().
+const LibAv* loadLibAv(std::string* error);
+
+/// The last error line the libraries logged on this thread, for a failure's detail; empty when none.
+std::string lastLibAvMessage();
+/// Forgets the last logged line, before a new file is opened.
+void clearLibAvMessage();
+
+}  // namespace vfw

@@ -1,0 +1,519 @@
+// Describes a media file from what libavformat reads of it. The length of a stream is always a count: from
+// the file's sample index (MP4, MOV) or its statistics tags (Matroska) when the file has them, which costs the
+// same for any file size; else from one pass over every packet, which costs what reading the file does.
+#include "MediaHandler.h"
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+#include <libavutil/samplefmt.h>
+}
+
+#include "LibAv.h"
+#include "MediaInput.h"
+#include "MediaTiming.h"
+#include "Progress.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace vfw {
+namespace {
+
+constexpr std::uint64_t kProgressStep = 4u << 20;
+
+void appendU16(std::vector<std::uint8_t>* bytes, std::uint16_t value) {
+    bytes->push_back(std::uint8_t(value));
+    bytes->push_back(std::uint8_t(value >> 8));
+}
+
+void appendU32(std::vector<std::uint8_t>* bytes, std::uint32_t value) {
+    appendU16(bytes, std::uint16_t(value));
+    appendU16(bytes, std::uint16_t(value >> 16));
+}
+
+DWORD clampToDword(std::int64_t value) { return DWORD(std::clamp<std::int64_t>(value, 0, UINT32_MAX)); }
+
+/// A decoded pixel format as a bitmap header names it: a compression code and bits per pixel.
+struct BitmapFormat {
+    DWORD compression;
+    std::uint16_t bitCount;
+};
+
+constexpr DWORD kBiRgb = 0;
+
+/// The pixel format a decoder gives for the stream, named as a script's video source expects. Formats
+/// without a name of their own are taken for YV12, the usual decoder output.
+BitmapFormat bitmapFormatOf(int pixelFormat) {
+    switch (pixelFormat) {
+    case AV_PIX_FMT_YUV420P:
+    case AV_PIX_FMT_YUVJ420P:
+        return {mmioFOURCC('Y', 'V', '1', '2'), 12};
+    case AV_PIX_FMT_YUV422P:
+    case AV_PIX_FMT_YUVJ422P:
+        return {mmioFOURCC('Y', 'V', '1', '6'), 16};
+    case AV_PIX_FMT_YUV444P:
+    case AV_PIX_FMT_YUVJ444P:
+        return {mmioFOURCC('Y', 'V', '2', '4'), 24};
+    case AV_PIX_FMT_GRAY8:
+        return {mmioFOURCC('Y', '8', '0', '0'), 8};
+    case AV_PIX_FMT_GRAY16LE:
+        return {mmioFOURCC('Y', '1', '6', ' '), 16};
+    case AV_PIX_FMT_YUYV422:
+        return {mmioFOURCC('Y', 'U', 'Y', '2'), 16};
+    case AV_PIX_FMT_YUV411P:
+        return {mmioFOURCC('Y', '4', '1', 'B'), 12};
+    case AV_PIX_FMT_YUV420P10LE:
+        return {mmioFOURCC('P', '0', '1', '0'), 24};
+    case AV_PIX_FMT_YUV420P16LE:
+        return {mmioFOURCC('P', '0', '1', '6'), 24};
+    case AV_PIX_FMT_YUV422P10LE:
+        return {mmioFOURCC('P', '2', '1', '0'), 32};
+    case AV_PIX_FMT_YUV422P16LE:
+        return {mmioFOURCC('P', '2', '1', '6'), 32};
+    case AV_PIX_FMT_RGB24:
+    case AV_PIX_FMT_BGR24:
+        return {kBiRgb, 24};
+    case AV_PIX_FMT_RGBA:
+    case AV_PIX_FMT_BGRA:
+    case AV_PIX_FMT_ARGB:
+    case AV_PIX_FMT_ABGR:
+    case AV_PIX_FMT_RGB0:
+    case AV_PIX_FMT_BGR0:
+    case AV_PIX_FMT_0RGB:
+    case AV_PIX_FMT_0BGR:
+        return {kBiRgb, 32};
+    case AV_PIX_FMT_RGB48LE:
+    case AV_PIX_FMT_RGB48BE:
+        return {mmioFOURCC('b', '4', '8', 'r'), 48};
+    case AV_PIX_FMT_RGBA64LE:
+    case AV_PIX_FMT_RGBA64BE:
+        return {mmioFOURCC('b', '6', '4', 'a'), 64};
+    default:
+        return {mmioFOURCC('Y', 'V', '1', '2'), 12};
+    }
+}
+
+/// A decoded sample format as a wave format names it: a format tag and bits per sample.
+struct WaveFormat {
+    std::uint16_t tag;
+    std::uint16_t bits;
+};
+
+constexpr std::uint16_t kWavePcm = 1;
+constexpr std::uint16_t kWaveFloat = 3;
+
+WaveFormat waveFormatOf(const AVCodecParameters& codec) {
+    switch (codec.format) {
+    case AV_SAMPLE_FMT_U8:
+    case AV_SAMPLE_FMT_U8P:
+        return {kWavePcm, 8};
+    case AV_SAMPLE_FMT_S16:
+    case AV_SAMPLE_FMT_S16P:
+        return {kWavePcm, 16};
+    case AV_SAMPLE_FMT_S32:
+    case AV_SAMPLE_FMT_S32P:
+        return {kWavePcm, std::uint16_t(codec.bits_per_raw_sample == 24 ? 24 : 32)};
+    case AV_SAMPLE_FMT_FLT:
+    case AV_SAMPLE_FMT_FLTP:
+    case AV_SAMPLE_FMT_DBL:
+    case AV_SAMPLE_FMT_DBLP:
+        return {kWaveFloat, 32};
+    default:
+        return {kWavePcm, 16};
+    }
+}
+
+bool isVideo(const AVStream& stream) {
+    const AVCodecParameters& codec = *stream.codecpar;
+    return codec.codec_type == AVMEDIA_TYPE_VIDEO && codec.width > 0 && codec.height > 0;
+}
+
+bool isAudio(const AVStream& stream) {
+    const AVCodecParameters& codec = *stream.codecpar;
+    return codec.codec_type == AVMEDIA_TYPE_AUDIO && codec.sample_rate > 0 && codec.ch_layout.nb_channels > 0;
+}
+
+Fraction fractionOf(AVRational value) { return Fraction{value.num, value.den}; }
+
+/// A span of time in one time base, converted to samples at `sampleRate`, rounded to the nearest.
+std::int64_t toSamples(std::int64_t span, AVRational timeBase, int sampleRate) {
+    if (span <= 0 || timeBase.num <= 0 || timeBase.den <= 0)
+        return 0;
+    const unsigned __int128 scaled = (unsigned __int128)span * unsigned(timeBase.num) * unsigned(sampleRate);
+    const unsigned __int128 samples = (scaled + unsigned(timeBase.den) / 2) / unsigned(timeBase.den);
+    return samples > (unsigned __int128)INT64_MAX ? INT64_MAX : std::int64_t(samples);
+}
+
+/// What one stream's packets add up to, from the file's statements or from counting them.
+struct StreamLength {
+    std::int64_t frames = 0;    // video: frames; audio: unused
+    std::int64_t duration = 0;  // in `timeBase`; 0 when unknown
+    AVRational timeBase{1, 1};
+    std::int64_t samples = 0;   // audio
+};
+
+/// Packet figures gathered in the counting pass, for one stream.
+struct Tally {
+    std::int64_t packets = 0;
+    std::int64_t durations = 0;  // the sum of the packets' durations
+    bool durationMissing = false;
+    std::int64_t firstStart = INT64_MAX;
+    std::int64_t lastStart = INT64_MIN;
+    std::int64_t lastEnd = INT64_MIN;
+    bool lastHasDuration = false;
+
+    void add(const AVPacket& packet) {
+        ++packets;
+        const bool hasDuration = packet.duration > 0;
+        if (hasDuration)
+            durations += packet.duration;
+        else
+            durationMissing = true;
+        const std::int64_t start = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+        if (start == AV_NOPTS_VALUE)
+            return;
+        firstStart = std::min(firstStart, start);
+        if (start >= lastStart) {
+            lastStart = start;
+            lastHasDuration = hasDuration;
+        }
+        lastEnd = std::max(lastEnd, hasDuration ? start + packet.duration : start);
+    }
+
+    /// From the first frame's start to the last one's end. When the last frame does not say how long it
+    /// lasts, the frames before it show the average.
+    std::int64_t span() const {
+        if (firstStart == INT64_MAX || lastEnd <= firstStart)
+            return 0;
+        if (lastHasDuration || packets < 2)
+            return lastEnd - firstStart;
+        const __int128 stretched = (__int128)(lastStart - firstStart) * packets / (packets - 1);
+        return stretched > INT64_MAX ? 0 : std::int64_t(stretched);
+    }
+};
+
+/// Matroska's statistics tag `name`, with or without a language suffix ("NUMBER_OF_FRAMES-eng").
+const char* matroskaTag(const LibAv& av, const AVStream& stream, const char* name) {
+    const std::size_t length = std::strlen(name);
+    const AVDictionaryEntry* entry = nullptr;
+    while ((entry = av.dictGet(stream.metadata, name, entry, AV_DICT_IGNORE_SUFFIX))) {
+        const char next = entry->key[length];
+        if (next == '\0' || next == '-')
+            return entry->value;
+    }
+    return nullptr;
+}
+
+/// A whole non-negative number, all digits, no sign; none otherwise.
+std::optional<std::int64_t> parseCount(std::string_view text) {
+    if (text.empty() || text.size() > 18)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+/// Matroska's DURATION tag, "HH:MM:SS.nnnnnnnnn", in nanoseconds.
+std::optional<std::int64_t> parseTagDuration(std::string_view text) {
+    const std::size_t firstColon = text.find(':');
+    const std::size_t secondColon = text.find(':', firstColon + 1);
+    if (firstColon == std::string_view::npos || secondColon == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t dot = text.find('.', secondColon);
+    const auto hours = parseCount(text.substr(0, firstColon));
+    const auto minutes = parseCount(text.substr(firstColon + 1, secondColon - firstColon - 1));
+    const auto seconds = parseCount(text.substr(secondColon + 1, dot - secondColon - 1));
+    if (!hours || !minutes || !seconds || *hours > 1'000'000 || *minutes > 59 || *seconds > 59)
+        return std::nullopt;
+    std::int64_t nanoseconds = 0;
+    if (dot != std::string_view::npos) {
+        const std::string_view fraction = text.substr(dot + 1);
+        if (fraction.empty() || fraction.size() > 9 || !parseCount(fraction))
+            return std::nullopt;
+        nanoseconds = *parseCount(fraction);
+        for (std::size_t digits = fraction.size(); digits < 9; ++digits)
+            nanoseconds *= 10;
+    }
+    return ((*hours * 60 + *minutes) * 60 + *seconds) * 1'000'000'000 + nanoseconds;
+}
+
+bool isDemuxer(const AVFormatContext& context, std::string_view name) {
+    std::string_view names = context.iformat->name;
+    while (!names.empty()) {
+        const std::size_t comma = names.find(',');
+        if (names.substr(0, comma) == name)
+            return true;
+        names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
+    }
+    return false;
+}
+
+/// The length an MP4 or MOV file states for a stream: its sample index for video, its duration (the sum of
+/// its sample durations) for audio.
+std::optional<StreamLength> statedByIndex(const LibAv& av, AVStream& stream) {
+    StreamLength length;
+    length.timeBase = stream.time_base;
+    length.duration = std::max<std::int64_t>(stream.duration, 0);
+    if (isVideo(stream)) {
+        const int entries = av.indexEntryCount(&stream);
+        for (int i = 0; i < entries; ++i) {
+            const AVIndexEntry* entry = av.indexEntry(&stream, i);
+            if (entry && !(entry->flags & AVINDEX_DISCARD_FRAME))
+                ++length.frames;
+        }
+        if (length.frames == 0)
+            return std::nullopt;
+        return length;
+    }
+    if (length.duration == 0)
+        return std::nullopt;
+    length.samples = toSamples(length.duration, stream.time_base, stream.codecpar->sample_rate);
+    return length;
+}
+
+constexpr AVRational kNanosecond{1, 1'000'000'000};
+
+/// A Matroska stream's DURATION tag in nanoseconds, 0 when it has none. Its writer knew when the last frame
+/// ends, which the blocks themselves do not say: the demuxer guesses that frame's duration from the rate.
+std::int64_t taggedDuration(const LibAv& av, const AVStream& stream) {
+    const char* text = matroskaTag(av, stream, "DURATION");
+    const auto nanoseconds = text ? parseTagDuration(text) : std::nullopt;
+    return nanoseconds.value_or(0);
+}
+
+/// The length a Matroska file's statistics tags state for a stream: its frame count (blocks, for audio) and
+/// its duration, which for audio gives the samples. A stream without a count states nothing: a duration alone
+/// is what every writer puts there, and it is no count.
+std::optional<StreamLength> statedByTags(const LibAv& av, const AVStream& stream) {
+    const char* frames = matroskaTag(av, stream, "NUMBER_OF_FRAMES");
+    const auto count = frames ? parseCount(frames) : std::nullopt;
+    if (!count)
+        return std::nullopt;
+    StreamLength length;
+    length.timeBase = kNanosecond;
+    length.frames = *count;
+    length.duration = taggedDuration(av, stream);
+    if (isAudio(stream)) {
+        if (length.duration == 0)
+            return std::nullopt;
+        length.samples = toSamples(length.duration, length.timeBase, stream.codecpar->sample_rate);
+    }
+    return length;
+}
+
+/// Every video and audio stream's length as the file states it, or none when it does not state them all.
+std::optional<std::vector<StreamLength>> statedLengths(const LibAv& av, AVFormatContext& context) {
+    const bool mov = isDemuxer(context, "mov");
+    const bool matroska = isDemuxer(context, "matroska");
+    if (!mov && !matroska)
+        return std::nullopt;
+    std::vector<StreamLength> lengths(context.nb_streams);
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        AVStream& stream = *context.streams[i];
+        if (!isVideo(stream) && !isAudio(stream))
+            continue;
+        const auto length = mov ? statedByIndex(av, stream) : statedByTags(av, stream);
+        if (!length)
+            return std::nullopt;
+        lengths[i] = *length;
+    }
+    return lengths;
+}
+
+/// Every video and audio stream's length counted in one pass over the file's packets, unread and undecoded.
+HRESULT countedLengths(const LibAv& av, MediaInput& input, std::uint64_t fileSize, std::vector<StreamLength>* lengths,
+                       std::string* detail) {
+    AVFormatContext& context = *input.context();
+    std::vector<Tally> tallies(context.nb_streams);
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        AVStream& stream = *context.streams[i];
+        if (!isVideo(stream) && !isAudio(stream))
+            stream.discard = AVDISCARD_ALL;  // the demuxer skips their packets' bodies
+    }
+    AVPacket* packet = av.packetAlloc();
+    if (!packet) {
+        *detail = "out of memory";
+        return AVIERR_MEMORY;
+    }
+    // A real file holds far fewer packets than bytes; a hostile one cannot make the pass endless.
+    const std::uint64_t maxPackets = fileSize + (1u << 20);
+    std::uint64_t packets = 0;
+    std::uint64_t nextReport = kProgressStep;
+    HRESULT code = AVIERR_OK;
+    for (bool end = false;;) {
+        code = input.read(packet, &end, detail);
+        if (code != AVIERR_OK || end)
+            break;
+        if (unsigned(packet->stream_index) < tallies.size())
+            tallies[unsigned(packet->stream_index)].add(*packet);
+        av.packetUnref(packet);
+        if (++packets > maxPackets) {
+            *detail = "the file holds more packets than its size allows";
+            code = AVIERR_BADFORMAT;
+            break;
+        }
+        if (input.position() >= nextReport) {
+            reportProgress(std::min(input.position(), fileSize), fileSize);
+            nextReport = input.position() + kProgressStep;
+        }
+    }
+    av.packetFree(&packet);
+    if (code != AVIERR_OK)
+        return code;
+    reportProgress(fileSize, fileSize);
+
+    lengths->assign(context.nb_streams, StreamLength{});
+    const bool matroska = isDemuxer(context, "matroska");
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        const AVStream& stream = *context.streams[i];
+        const Tally& tally = tallies[i];
+        StreamLength& length = (*lengths)[i];
+        length.timeBase = stream.time_base;
+        length.frames = tally.packets;
+        length.duration = tally.span();
+        if (matroska && isVideo(stream)) {
+            if (const std::int64_t tagged = taggedDuration(av, stream); tagged > 0) {
+                length.duration = tagged;
+                length.timeBase = kNanosecond;
+            }
+        }
+        if (isAudio(stream)) {
+            // Packets that do not say how long they last leave only the span of their timestamps.
+            const std::int64_t span = tally.durationMissing ? tally.span() : tally.durations;
+            length.samples = toSamples(span, stream.time_base, stream.codecpar->sample_rate);
+        }
+    }
+    return AVIERR_OK;
+}
+
+StreamRecord videoRecord(const AVStream& stream, const StreamLength& length) {
+    const AVCodecParameters& codec = *stream.codecpar;
+    StreamRecord record;
+    AVISTREAMINFOW& info = record.info;
+    info.fccType = streamtypeVIDEO;
+    const Fraction rates[] = {fractionOf(stream.avg_frame_rate), fractionOf(stream.r_frame_rate)};
+    const auto rate = frameRateOf(StreamTiming{length.frames, length.duration, fractionOf(length.timeBase), rates});
+    info.dwRate = rate ? DWORD(rate->num) : 0;
+    info.dwScale = rate ? DWORD(rate->den) : 1;
+    info.dwLength = clampToDword(length.frames);
+    info.rcFrame = RECT{0, 0, LONG(std::min(codec.width, INT_MAX)), LONG(std::min(codec.height, INT_MAX))};
+    const BitmapFormat bitmap = bitmapFormatOf(codec.format);
+    info.fccHandler = bitmap.compression;
+    std::vector<std::uint8_t>& format = record.format;
+    appendU32(&format, 40);  // biSize
+    appendU32(&format, std::uint32_t(codec.width));
+    appendU32(&format, std::uint32_t(codec.height));
+    appendU16(&format, 1);  // biPlanes
+    appendU16(&format, bitmap.bitCount);
+    appendU32(&format, bitmap.compression);
+    format.resize(40, 0);  // image size, resolution, palette: none
+    return record;
+}
+
+StreamRecord audioRecord(const AVStream& stream, const StreamLength& length) {
+    const AVCodecParameters& codec = *stream.codecpar;
+    const WaveFormat wave = waveFormatOf(codec);
+    const auto channels = std::uint16_t(std::min(codec.ch_layout.nb_channels, 0xffff));
+    const auto blockAlign = std::uint16_t(std::min<std::uint32_t>(std::uint32_t(channels) * (wave.bits / 8u), 0xffff));
+    const auto sampleRate = std::uint32_t(codec.sample_rate);
+    StreamRecord record;
+    AVISTREAMINFOW& info = record.info;
+    info.fccType = streamtypeAUDIO;
+    info.dwScale = 1;
+    info.dwRate = sampleRate;
+    info.dwLength = clampToDword(length.samples);
+    info.dwSampleSize = blockAlign;
+    std::vector<std::uint8_t>& format = record.format;
+    appendU16(&format, wave.tag);
+    appendU16(&format, channels);
+    appendU32(&format, sampleRate);
+    appendU32(&format, std::uint32_t(std::min<std::uint64_t>(std::uint64_t(sampleRate) * blockAlign, UINT32_MAX)));
+    appendU16(&format, blockAlign);
+    appendU16(&format, wave.bits);
+    appendU16(&format, 0);  // cbSize
+    return record;
+}
+
+}  // namespace
+
+OpenResult MediaHandler::open(ByteSource& file, const std::string&) {
+    std::string detail;
+    const LibAv* av = loadLibAv(&detail);
+    if (!av)
+        return OpenResult::failure(AVIERR_BADFORMAT, "FFmpeg's libraries are not installed (" + detail + ")");
+    MediaInput input(*av, file);
+    if (HRESULT code = input.open(&detail); code != AVIERR_OK)
+        return OpenResult::failure(code, std::move(detail));
+    AVFormatContext& context = *input.context();
+
+    bool anyUsable = false;
+    for (unsigned i = 0; i < context.nb_streams; ++i)
+        anyUsable = anyUsable || isVideo(*context.streams[i]) || isAudio(*context.streams[i]);
+    if (!anyUsable)
+        return OpenResult::failure(AVIERR_BADFORMAT, "the file has no video or audio stream that can be read");
+
+    std::vector<StreamLength> lengths;
+    const auto stated = statedLengths(*av, context);
+    if (stated) {
+        lengths = *stated;
+    } else if (HRESULT code = countedLengths(*av, input, file.size(), &lengths, &detail); code != AVIERR_OK) {
+        return OpenResult::failure(code, std::move(detail));
+    }
+
+    std::vector<StreamRecord> streams;
+    const StreamRecord* firstVideo = nullptr;
+    const StreamRecord* firstAudio = nullptr;
+    const AVStream* firstVideoStream = nullptr;
+    streams.reserve(context.nb_streams);  // the pointers below stay valid
+    for (unsigned i = 0; i < context.nb_streams; ++i) {
+        const AVStream& stream = *context.streams[i];
+        if (isVideo(stream)) {
+            streams.push_back(videoRecord(stream, lengths[i]));
+            // A cover picture is a stream of its own, but not the clip.
+            if ((!firstVideo || (firstVideoStream->disposition & AV_DISPOSITION_ATTACHED_PIC)) &&
+                !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC && firstVideo)) {
+                firstVideo = &streams.back();
+                firstVideoStream = &stream;
+            }
+        } else if (isAudio(stream)) {
+            streams.push_back(audioRecord(stream, lengths[i]));
+            if (!firstAudio)
+                firstAudio = &streams.back();
+        } else {
+            StreamRecord other;
+            other.info.fccType = mmioFOURCC('t', 'x', 't', 's');
+            streams.push_back(std::move(other));
+        }
+    }
+
+    AVIFILEINFOW record{};
+    record.dwCaps = AVIFILECAPS_CANREAD;
+    record.dwStreams = DWORD(streams.size());
+    record.dwMaxBytesPerSec = clampToDword(context.bit_rate / 8);
+    if (firstVideo) {
+        record.dwWidth = DWORD(firstVideoStream->codecpar->width);
+        record.dwHeight = DWORD(firstVideoStream->codecpar->height);
+        record.dwRate = firstVideo->info.dwRate;
+        record.dwScale = firstVideo->info.dwScale;
+        record.dwLength = firstVideo->info.dwLength;
+    } else {
+        record.dwRate = firstAudio->info.dwRate;
+        record.dwScale = 1;
+        record.dwLength = firstAudio->info.dwLength;
+    }
+    const std::string_view names = context.iformat->name;
+    setFileType(&record, std::string(names.substr(0, names.find(','))) +
+                             (stated ? ", frames stated" : ", frames counted"));
+    return OpenResult::success(std::make_unique<RecordFile>(record, std::move(streams)));
+}
+
+}  // namespace vfw

@@ -1,0 +1,17 @@
+// The handler for every other media file: what FFmpeg's libavformat recognises.
+#pragma once
+
+#include "Handler.h"
+
+namespace vfw {
+
+/// Reads any container libavformat recognises by its content (Matroska, WebM, MP4, MOV, MPEG-TS, ...): the
+/// library's last resort for a file no other handler took. Lists every stream; takes a stream's length from
+/// the file's own index or statistics when it has them, and otherwise counts its frames in one pass over
+/// the file, never guessing them from a duration.
+class MediaHandler : public Handler {
+public:
+    OpenResult open(ByteSource& file, const std::string& path) override;
+};
+
+}  // namespace vfw

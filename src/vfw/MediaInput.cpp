@@ -1,0 +1,198 @@
+// Opens files with libavformat without letting a file steer it anywhere else: every byte comes through our
+// ByteSource, every nested open is refused, and the demuxers that exist to open other files or addresses
+// (playlists, concatenation lists, stream descriptions) are not allowed at all.
+#include "MediaInput.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+namespace vfw {
+namespace {
+
+// Probing reads this much at most to recognise a file, and then this much or this long to learn its
+// streams' parameters; a file that hides them further is read as far as the bounds allow.
+constexpr int kRecogniseBytes = 1 << 20;
+constexpr std::int64_t kProbeBytes = 5'000'000;
+constexpr std::int64_t kAnalyzeMicroseconds = 5'000'000;
+constexpr int kMaxStreams = 100;
+// Large reads let a full pass over the file run at the disk's speed.
+constexpr int kBufferSize = 1 << 20;
+
+// Demuxers that open other files, addresses or devices named inside the file (or by the file's name).
+constexpr std::string_view kDenied[] = {
+    "hls",       "applehttp", "dash",    "concat",  "imf",        "image2",   "sdp",
+    "rtsp",      "rtp",       "sap",     "redir",   "webm_dash_manifest",    "avisynth",
+    "vapoursynth", "libcdio", "bluray",  "tee",     "data",       "dvdvideo", "lavfi",
+    "v4l2",      "video4linux2", "alsa", "oss",     "fbdev",      "x11grab",  "xcbgrab",
+    "pulse",     "jack",      "openal",  "sndio",   "kmsgrab",    "dv1394",   "iec61883",
+    "decklink",  "libdc1394", "android_camera",
+};
+
+/// Whether a demuxer's name list ("mov,mp4,m4a") holds a denied name.
+bool denied(std::string_view names) {
+    while (!names.empty()) {
+        const std::size_t comma = names.find(',');
+        const std::string_view name = names.substr(0, comma);
+        for (std::string_view no : kDenied) {
+            if (name == no)
+                return true;
+        }
+        names = comma == std::string_view::npos ? std::string_view() : names.substr(comma + 1);
+    }
+    return false;
+}
+
+/// Every demuxer's names but the denied ones, comma-separated, for the context's whitelist.
+std::string allowedDemuxers(const LibAv& av) {
+    std::string list;
+    void* iterator = nullptr;
+    while (const AVInputFormat* format = av.demuxerIterate(&iterator)) {
+        if (!format->name || denied(format->name))
+            continue;
+        if (!list.empty())
+            list += ',';
+        list += format->name;
+    }
+    return list;
+}
+
+int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
+}
+
+}  // namespace
+
+MediaInput::~MediaInput() {
+    if (context_)
+        av_.closeInput(&context_);  // leaves our own I/O context alone
+    if (io_) {
+        av_.free(io_->buffer);  // the demuxer may have replaced the buffer it was given
+        av_.ioContextFree(&io_);
+    }
+}
+
+int MediaInput::readBytes(void* opaque, std::uint8_t* buffer, int size) {
+    auto* self = static_cast<MediaInput*>(opaque);
+    if (size <= 0)
+        return 0;
+    std::size_t got = 0;
+    std::string error;
+    if (!self->file_.readAt(self->offset_, buffer, std::size_t(size), &got, &error)) {
+        self->readError_ = error.empty() ? "the read failed" : error;
+        return AVERROR(EIO);
+    }
+    if (got == 0)
+        return AVERROR_EOF;
+    self->offset_ += got;
+    if (self->offset_ > self->position_)
+        self->position_ = self->offset_;
+    return int(got);
+}
+
+std::int64_t MediaInput::seek(void* opaque, std::int64_t offset, int whence) {
+    auto* self = static_cast<MediaInput*>(opaque);
+    const auto size = std::int64_t(self->file_.size());
+    std::int64_t target = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+        return size;
+    case SEEK_SET:
+        target = offset;
+        break;
+    case SEEK_CUR:
+        target = std::int64_t(self->offset_) + offset;
+        break;
+    case SEEK_END:
+        target = size + offset;
+        break;
+    default:
+        return AVERROR(EINVAL);
+    }
+    if (target < 0)
+        return AVERROR(EINVAL);
+    self->offset_ = std::uint64_t(target);
+    return target;
+}
+
+HRESULT MediaInput::failure(int error, std::string* detail) const {
+    if (!readError_.empty()) {
+        *detail = "cannot read the file: " + readError_;
+        return AVIERR_FILEREAD;
+    }
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    if (av_.errorText(error, text, sizeof text) < 0)
+        std::snprintf(text, sizeof text, "error %d", error);
+    *detail = std::string("libavformat: ") + text;
+    const std::string logged = lastLibAvMessage();
+    if (!logged.empty())
+        *detail += " (" + logged + ")";
+    if (error == AVERROR(ENOMEM))
+        return AVIERR_MEMORY;
+    return AVIERR_BADFORMAT;
+}
+
+HRESULT MediaInput::open(std::string* detail) {
+    clearLibAvMessage();
+    auto* buffer = static_cast<std::uint8_t*>(av_.malloc(kBufferSize));
+    if (!buffer)
+        return failure(AVERROR(ENOMEM), detail);
+    io_ = av_.ioAllocContext(buffer, kBufferSize, 0, this, readBytes, nullptr, seek);
+    if (!io_) {
+        av_.free(buffer);
+        return failure(AVERROR(ENOMEM), detail);
+    }
+
+    // The content alone decides; the file's name plays no part.
+    const AVInputFormat* format = nullptr;
+    int error = av_.probeInputBuffer(io_, &format, "", nullptr, 0, kRecogniseBytes);
+    if (error < 0 || !format) {
+        if (!readError_.empty() || error == AVERROR(ENOMEM))
+            return failure(error, detail);
+        *detail = "libavformat does not recognise the file's content";
+        return AVIERR_BADFORMAT;
+    }
+    if (denied(format->name)) {
+        *detail = std::string("the file is a '") + format->name +
+                  "' file, which names other files or addresses; this program reads no file but the one it is given";
+        return AVIERR_BADFORMAT;
+    }
+
+    context_ = av_.allocContext();
+    if (!context_)
+        return failure(AVERROR(ENOMEM), detail);
+    context_->pb = io_;
+    context_->io_open = refuseNestedOpen;
+    context_->probesize = kProbeBytes;
+    context_->max_analyze_duration = kAnalyzeMicroseconds;
+    context_->max_streams = kMaxStreams;
+    context_->skip_estimate_duration_from_pts = 1;
+    // The context frees its whitelist itself, so it must come from libavutil's allocator.
+    const std::string allowed = allowedDemuxers(av_);
+    context_->format_whitelist = static_cast<char*>(av_.malloc(allowed.size() + 1));
+    if (!context_->format_whitelist)
+        return failure(AVERROR(ENOMEM), detail);
+    std::memcpy(context_->format_whitelist, allowed.c_str(), allowed.size() + 1);
+
+    error = av_.openInput(&context_, "", format, nullptr);
+    if (error < 0)
+        return failure(error, detail);  // the context is freed and null
+    error = av_.findStreamInfo(context_, nullptr);
+    if (error < 0 && context_->nb_streams == 0)
+        return failure(error, detail);
+    return AVIERR_OK;
+}
+
+HRESULT MediaInput::read(AVPacket* packet, bool* end, std::string* detail) {
+    const int error = av_.readFrame(context_, packet);
+    *end = false;
+    if (error >= 0)
+        return AVIERR_OK;
+    if (!readError_.empty() || error == AVERROR(ENOMEM))
+        return failure(error, detail);
+    // The end of the file, or data the demuxer cannot go past: what came before it is what the file holds.
+    *end = true;
+    return AVIERR_OK;
+}
+
+}  // namespace vfw

@@ -1,0 +1,53 @@
+// A media file opened by libavformat, read only through a ByteSource.
+#pragma once
+
+#include "ByteSource.h"
+#include "LibAv.h"
+#include "vfw.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vfw {
+
+/// One file opened by libavformat under this library's rules for untrusted files: the demuxer reads the
+/// ByteSource and nothing else (no protocol, no nested file, no playlist), and probing is bounded.
+class MediaInput {
+public:
+    MediaInput(const LibAv& av, ByteSource& file) : av_(av), file_(file) {}
+    ~MediaInput();
+    MediaInput(const MediaInput&) = delete;
+    MediaInput& operator=(const MediaInput&) = delete;
+
+    /// Recognises the file by its content, opens its demuxer and reads its streams' parameters.
+    /// AVIERR_OK, or a failure code with `*detail` saying why.
+    HRESULT open(std::string* detail);
+
+    /// The opened file; valid after a successful open.
+    AVFormatContext* context() const { return context_; }
+
+    /// Reads the next packet into `packet` (unreferenced by the caller). Sets `*end` at the end of the file,
+    /// where a demuxer that stops on damaged data also ends. AVIERR_OK, or a failure code with `*detail`.
+    HRESULT read(AVPacket* packet, bool* end, std::string* detail);
+
+    /// How far into the file the demuxer has read, in bytes.
+    std::uint64_t position() const { return position_; }
+
+private:
+    static int readBytes(void* opaque, std::uint8_t* buffer, int size);
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
+
+    /// The failure code and detail for a libavformat error: a failed read of the file is a read failure,
+    /// memory is memory, anything else is a format the library cannot read.
+    HRESULT failure(int error, std::string* detail) const;
+
+    const LibAv& av_;
+    ByteSource& file_;
+    AVIOContext* io_ = nullptr;
+    AVFormatContext* context_ = nullptr;
+    std::uint64_t offset_ = 0;    // where the next read starts
+    std::uint64_t position_ = 0;  // the furthest byte read
+    std::string readError_;       // the operating system's message when a read failed
+};
+
+}  // namespace vfw

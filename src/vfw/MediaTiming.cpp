@@ -1,0 +1,111 @@
+// Frame rates from counts and durations, in exact integer arithmetic: a rate is a fraction of integers, and a
+// long film's rate must not drift in the last digits because a double rounded it.
+#include "MediaTiming.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace vfw {
+namespace {
+
+using Wide = unsigned __int128;
+
+Wide greatestCommonDivisor(Wide a, Wide b) {
+    while (b != 0) {
+        const Wide rest = a % b;
+        a = b;
+        b = rest;
+    }
+    return a;
+}
+
+Wide distance(Wide a, Wide b) { return a > b ? a - b : b - a; }
+
+/// Best rational approximation by continued fractions: the last convergent within the limit, or the
+/// semiconvergent between it and the next one when that is closer.
+Fraction approximate(Wide num, Wide den, std::uint32_t limit) {
+    const Wide valueNum = num;
+    const Wide valueDen = den;
+    Wide p0 = 0, q0 = 1, p1 = 1, q1 = 0;  // the convergents before and at the current term
+    while (den != 0) {
+        const Wide a = num / den;
+        const Wide p2 = a * p1 + p0;
+        const Wide q2 = a * q1 + q0;
+        if (p2 > limit || q2 > limit) {
+            if (q1 == 0)  // the value itself is above the limit: the largest fraction there is
+                return Fraction{limit, 1};
+            const Wide byP = p1 == 0 ? ~Wide(0) : (limit - p0) / p1;  // p1 is 0 for values below 1/limit
+            const Wide byQ = (limit - q0) / q1;
+            const Wide k = byP < byQ ? byP : byQ;
+            const Wide ps = k * p1 + p0;
+            const Wide qs = k * q1 + q0;
+            // The semiconvergent is the closer one when it takes more than half of the next term; at exactly
+            // half, either may be, and the distances decide.
+            bool semiconvergent = 2 * k > a;
+            if (k > 0 && 2 * k == a) {
+                const long double x = (long double)valueNum / (long double)valueDen;
+                const long double fromSemi = x - (long double)ps / (long double)qs;
+                const long double fromLast = x - (long double)p1 / (long double)q1;
+                semiconvergent = fromSemi * fromSemi < fromLast * fromLast;
+            }
+            if (semiconvergent)
+                return Fraction{std::int64_t(ps), std::int64_t(qs)};
+            return Fraction{std::int64_t(p1), std::int64_t(q1)};
+        }
+        p0 = p1;
+        q0 = q1;
+        p1 = p2;
+        q1 = q2;
+        const Wide rest = num - a * den;
+        num = den;
+        den = rest;
+    }
+    return Fraction{std::int64_t(p1), std::int64_t(q1)};
+}
+
+/// Whether `frames` at `rate` last `duration` (in `timeBase`) within half a frame:
+/// |frames/rate - duration*timeBase| <= 1/(2*rate), multiplied out by rate and the time base's denominator.
+bool lastsAt(const StreamTiming& timing, Fraction rate) {
+    const Wide framesTime = Wide(timing.frames) * Wide(rate.den) * Wide(timing.timeBase.den);
+    const Wide streamTime = Wide(timing.duration) * Wide(timing.timeBase.num) * Wide(rate.num);
+    return 2 * distance(framesTime, streamTime) <= Wide(rate.den) * Wide(timing.timeBase.den);
+}
+
+}  // namespace
+
+Fraction fitFraction(std::uint64_t num, std::uint64_t den, std::uint32_t limit) {
+    if (num == 0 || den == 0)
+        return Fraction{0, 1};
+    const Wide divisor = greatestCommonDivisor(num, den);
+    return approximate(Wide(num) / divisor, Wide(den) / divisor, limit);
+}
+
+std::optional<Fraction> frameRateOf(const StreamTiming& timing) {
+    constexpr std::uint32_t kLimit = std::numeric_limits<std::int32_t>::max();
+    // Figures beyond these are no real stream's; they would also overflow the products above.
+    constexpr std::int64_t kMaxTerm = std::int64_t(1) << 40;
+    const bool known = timing.frames > 0 && timing.duration > 0 && timing.duration < kMaxTerm &&
+                       timing.frames < kMaxTerm && timing.timeBase.valid() && timing.timeBase.num <= kLimit &&
+                       timing.timeBase.den <= kLimit;
+    const Fraction* firstValid = nullptr;
+    for (const Fraction& rate : timing.nominalRates) {
+        if (!rate.valid() || rate.num > kLimit || rate.den > kLimit)
+            continue;
+        if (!firstValid)
+            firstValid = &rate;
+        if (known && lastsAt(timing, rate))
+            return fitFraction(std::uint64_t(rate.num), std::uint64_t(rate.den), kLimit);
+    }
+    if (known) {
+        // frames / (duration * num/den) = frames * den / (duration * num)
+        const Wide num = Wide(timing.frames) * Wide(timing.timeBase.den);
+        const Wide den = Wide(timing.duration) * Wide(timing.timeBase.num);
+        const Wide divisor = greatestCommonDivisor(num, den);
+        return approximate(num / divisor, den / divisor, kLimit);
+    }
+    if (firstValid)
+        return fitFraction(std::uint64_t(firstValid->num), std::uint64_t(firstValid->den), kLimit);
+    return std::nullopt;
+}
+
+}  // namespace vfw

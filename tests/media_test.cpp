@@ -1,0 +1,194 @@
+#include "MediaHandler.h"
+#include "MediaTiming.h"
+#include "MediaWriter.h"
+#include "Progress.h"
+#include "TempFolder.h"
+#include "vfw.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace vfw {
+void PrintTo(const Fraction& f, std::ostream* out) { *out << f.num << "/" << f.den; }
+}  // namespace vfw
+
+namespace {
+
+using testing_support::constantRate;
+using testing_support::MediaAudio;
+using testing_support::MediaVideo;
+using testing_support::TempFolder;
+using testing_support::writeMedia;
+using vfw::Fraction;
+
+// The rate rule on its own: constant-rate streams keep their stated rate exactly, the rest get their average.
+TEST(MediaTiming, RateIsTheStatedOneWhenTheFramesFitItElseTheAverage) {
+    const Fraction ntsc{24000, 1001};
+    const Fraction pal{25, 1};
+    const Fraction wrong{30, 1};
+    struct Case {
+        const char* name;
+        std::int64_t frames;
+        std::int64_t duration;
+        Fraction timeBase;
+        std::vector<Fraction> rates;
+        std::optional<Fraction> expected;
+    };
+    // 1001 frames at 24000/1001 in a 90 kHz base: deltas alternate 3753 and 3754, 3753.75 on average.
+    const std::int64_t ntscTicks = 1001 * 3753 + 1001 * 3 / 4;
+    const Case cases[] = {
+        {"24000/1001 in 1/90000", 1001, ntscTicks, {1, 90000}, {ntsc, Fraction{2997, 125}}, ntsc},
+        {"25 in 1/1000", 250, 10000, {1, 1000}, {pal}, pal},
+        {"25 within half a frame", 250, 10019, {1, 1000}, {pal}, pal},
+        {"not 25 past half a frame", 250, 10021, {1, 1000}, {pal}, Fraction{250000, 10021}},
+        {"variable: 10 frames in 450 ms", 10, 450, {1, 1000}, {pal}, Fraction{200, 9}},
+        {"variable, no stated rate", 3, 100, {1, 1000}, {}, Fraction{30, 1}},
+        {"invalid rates are skipped", 250, 10000, {1, 1000}, {Fraction{0, 0}, Fraction{-25, 1}, pal}, pal},
+        {"duration unknown: the first valid rate", 250, 0, {1, 1000}, {Fraction{1, 0}, wrong, pal}, wrong},
+        {"duration unknown, no rate", 250, 0, {1, 1000}, {}, std::nullopt},
+        {"stated rate reduced", 25, 1000, {1, 1000}, {Fraction{50, 2}}, pal},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, vfw::frameRateOf({c.frames, c.duration, c.timeBase, c.rates})) << c.name;
+    }
+}
+
+TEST(MediaTiming, AveragesTooFineForThirtyTwoBitsGetTheirBestApproximation) {
+    EXPECT_EQ((Fraction{3, 1}), vfw::fitFraction(6, 2, INT32_MAX));
+    // pi to 20 digits: 1146408/364913 is its best approximation with terms below 2^21.
+    // Pi with terms up to 200 is 179/57, between its convergents 22/7 and 333/106; up to 100 it is 22/7.
+    EXPECT_EQ((Fraction{179, 57}), vfw::fitFraction(314159265358979, 100000000000000, 200));
+    EXPECT_EQ((Fraction{22, 7}), vfw::fitFraction(314159265358979, 100000000000000, 100));
+    EXPECT_EQ((Fraction{355, 113}), vfw::fitFraction(314159265358979, 100000000000000, 30000));
+    EXPECT_EQ((Fraction{INT32_MAX, 1}), vfw::fitFraction(1ull << 40, 1, INT32_MAX));
+    EXPECT_EQ((Fraction{1, INT32_MAX}), vfw::fitFraction(1, (1ull << 31) - 1, INT32_MAX));
+    EXPECT_EQ((Fraction{0, 1}), vfw::fitFraction(1, 1ull << 40, INT32_MAX));
+}
+
+/// What an opened media file reports, in one line: the record, then each stream.
+std::string describe(const std::string& path, HRESULT* code = nullptr) {
+    AVIFileInit();
+    PAVIFILE file = nullptr;
+    const HRESULT opened = AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr);
+    if (code)
+        *code = opened;
+    if (opened != AVIERR_OK) {
+        const std::string detail = vfw::lastOpenErrorDetail();
+        AVIFileExit();
+        return "error " + std::to_string(opened) + ": " + detail;
+    }
+    AVIFILEINFOW info{};
+    AVIFileInfoW(file, &info, sizeof info);
+    std::ostringstream out;
+    std::string type;
+    for (const WCHAR* c = info.szFileType; *c; ++c)
+        type += char(*c);
+    out << info.dwWidth << "x" << info.dwHeight << " " << info.dwLength << " @ " << info.dwRate << "/" << info.dwScale
+        << " (" << type << ")";
+    for (LONG i = 0; i < LONG(info.dwStreams); ++i) {
+        PAVISTREAM stream = nullptr;
+        if (AVIFileGetStream(file, &stream, 0, i) != AVIERR_OK) {
+            out << " [missing]";
+            continue;
+        }
+        AVISTREAMINFOW s{};
+        AVIStreamInfoW(stream, &s, sizeof s);
+        std::uint8_t format[64] = {};
+        LONG size = sizeof format;
+        AVIStreamReadFormat(stream, 0, format, &size);
+        auto u16 = [&](int at) { return unsigned(format[at] | format[at + 1] << 8); };
+        auto code = [&](int at) { return std::string(reinterpret_cast<const char*>(format + at), 4); };
+        if (s.fccType == streamtypeVIDEO)
+            out << " [video " << s.rcFrame.right << "x" << s.rcFrame.bottom << " " << s.dwLength << " @ " << s.dwRate
+                << "/" << s.dwScale << " " << (format[16] ? code(16) : "RGB") << " " << u16(14) << "]";
+        else if (s.fccType == streamtypeAUDIO)
+            out << " [audio " << u16(2) << "ch " << s.dwRate << " Hz " << s.dwLength << " tag " << u16(0) << " "
+                << u16(14) << " bits, block " << s.dwSampleSize << "]";
+        else
+            out << " [other, format " << size << "]";
+        AVIStreamRelease(stream);
+    }
+    AVIFileRelease(file);
+    AVIFileExit();
+    return out.str();
+}
+
+MediaVideo video(std::vector<std::int64_t> starts, AVRational timeBase, std::int64_t lastDuration,
+                 AVRational frameRate = {0, 0}) {
+    MediaVideo v;
+    v.starts = std::move(starts);
+    v.timeBase = timeBase;
+    v.lastDuration = lastDuration;
+    v.frameRate = frameRate;
+    return v;
+}
+
+MediaVideo steady(int frames, AVRational rate) {
+    const AVRational base = av_inv_q(rate);  // one tick per frame
+    return video(constantRate(frames, rate, base), base, 1, rate);
+}
+
+/// 10 frames 40 ms apart, then 50 ms apart: 10 frames in 450 ms, 200/9 frames per second.
+MediaVideo variable() {
+    return video({0, 40, 80, 120, 160, 200, 250, 300, 350, 400}, {1, 1000}, 50);
+}
+
+struct Fixture {
+    const char* name;
+    const char* muxer;
+    std::optional<MediaVideo> video;
+    std::optional<MediaAudio> audio;
+    const char* expected;
+};
+
+class MediaFiles : public testing::Test {
+protected:
+    std::string write(const Fixture& f) {
+        const std::string path = folder.path() + "/" + f.name;
+        const std::string error = writeMedia(path, f.muxer, f.video, f.audio);
+        EXPECT_EQ("", error) << f.name;
+        return path;
+    }
+    std::string write(const std::string& name, const std::string& bytes) { return folder.write(name, bytes); }
+    TempFolder folder;
+};
+
+TEST_F(MediaFiles, ReportTheirSizeLengthRateAndStreams) {
+    MediaVideo tagged = steady(40, {25, 1});
+    tagged.tags["NUMBER_OF_FRAMES-eng"] = "40";
+    MediaVideo vp8 = steady(30, {25, 1});
+    vp8.encoder = "libvpx";
+    MediaVideo mpeg2 = steady(24, {24000, 1001});
+    mpeg2.encoder = "mpeg2video";
+    const Fixture fixtures[] = {
+        {"steady.mkv", "matroska", steady(50, {25, 1}), std::nullopt,
+         "64x48 50 @ 25/1 (matroska, frames counted) [video 64x48 50 @ 25/1 YV12 12]"},
+        {"ntsc.mkv", "matroska", steady(48, {24000, 1001}), std::nullopt,
+         "64x48 48 @ 24000/1001 (matroska, frames counted) [video 64x48 48 @ 24000/1001 YV12 12]"},
+        {"variable.mkv", "matroska", variable(), std::nullopt,
+         "64x48 10 @ 200/9 (matroska, frames counted) [video 64x48 10 @ 200/9 YV12 12]"},
+        {"tagged.mkv", "matroska", tagged, std::nullopt,
+         "64x48 40 @ 25/1 (matroska, frames stated) [video 64x48 40 @ 25/1 YV12 12]"},
+        {"vp8.webm", "webm", vp8, std::nullopt,
+         "64x48 30 @ 25/1 (matroska, frames counted) [video 64x48 30 @ 25/1 YV12 12]"},
+        {"ntsc.mp4", "mp4", steady(48, {24000, 1001}), std::nullopt,
+         "64x48 48 @ 24000/1001 (mov, frames stated) [video 64x48 48 @ 24000/1001 YV12 12]"},
+        {"variable.mp4", "mp4", variable(), std::nullopt,
+         "64x48 10 @ 200/9 (mov, frames stated) [video 64x48 10 @ 200/9 YV12 12]"},
+        {"steady.mov", "mov", steady(25, {25, 1}), MediaAudio{48000, 960, 50},
+         "64x48 25 @ 25/1 (mov, frames stated) [video 64x48 25 @ 25/1 YV12 12]"
+         " [audio 2ch 48000 Hz 48000 tag 1 16 bits, block 4]"},
+        {"ntsc.ts", "mpegts", mpeg2, std::nullopt,
+         "64x48 24 @ 24000/1001 (mpegts, frames counted) [video 64x48 24 @ 24000/1001 YV12 12]"},
+        {"with-audio.mkv", "matroska", steady(25, {25, 1}), MediaAudio{48000, 960, 50},
+         "64x48 25 @ 25/1 (matroska, frames counted) [video 64x48 25 @ 25/1 YV12 12]"
+         " [audio 2ch 48000 Hz 48000 tag 1 16 bits, block 4]"},
+        {"audio.mka", "matroska", std::nullopt, MediaAudio{48000, 960, 100},
+         "0x0 96000 @ 48000/1 (matroska, frames counted) [audio 2ch 48000 Hz 96000 tag 1 16 bits, block 4]"},
+    };
+    for (const Fixture& f : fixtures)
+        EXPECT_EQ(f.expected, describe(write(f))) << f.name;
+}
+}  // namespace

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace vfw {
@@ -191,4 +193,99 @@ TEST_F(MediaFiles, ReportTheirSizeLengthRateAndStreams) {
     for (const Fixture& f : fixtures)
         EXPECT_EQ(f.expected, describe(write(f))) << f.name;
 }
+
+/// A file in memory whose reads fail once they reach `failFrom`, as a disk with a bad sector does.
+class FailingSource : public vfw::MemoryByteSource {
+public:
+    FailingSource(std::string bytes, std::uint64_t failFrom) : MemoryByteSource(std::move(bytes)), failFrom_(failFrom) {}
+    bool readAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* got, std::string* err) override {
+        if (offset + count > failFrom_) {
+            *err = "Input/output error";
+            return false;
+        }
+        return MemoryByteSource::readAt(offset, buffer, count, got, err);
+    }
+
+private:
+    std::uint64_t failFrom_;
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+/// 100 frames of 100,000 bytes each in Matroska: 10 MB, twice what probing reads.
+MediaVideo bulky() {
+    MediaVideo v = steady(100, {25, 1});
+    v.fakePacketBytes = 100'000;
+    return v;
+}
+
+TEST_F(MediaFiles, ThatNameOtherFilesOrAreDamagedFailCleanly) {
+    const std::string clip = write(Fixture{"clip.mkv", "matroska", steady(10, {25, 1}), std::nullopt, ""});
+    const std::string mp4 = readAll(write(Fixture{"clip.mp4", "mp4", steady(10, {25, 1}), std::nullopt, ""}));
+    const std::string mkv = readAll(clip);
+    const struct {
+        std::string name;
+        std::string bytes;
+        HRESULT code;
+        const char* detail;
+    } cases[] = {
+        {"list.m3u8",
+         "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nhttp://127.0.0.1:9/remote.ts\n#EXTINF:10,\nclip.mkv\n"
+         "#EXT-X-ENDLIST\n",
+         AVIERR_BADFORMAT, "'hls' file"},
+        {"list.ffconcat", "ffconcat version 1.0\nfile 'clip.mkv'\n", AVIERR_BADFORMAT, "'concat' file"},
+        {"junk.bin", std::string(5000, '\x5a'), AVIERR_BADFORMAT, "does not recognise"},
+        {"empty.mkv", "", AVIERR_BADFORMAT, "does not recognise"},
+        {"no-index.mp4", mp4.substr(0, mp4.size() / 2), AVIERR_BADFORMAT, "no video or audio stream"},
+        {"header-only.mkv", mkv.substr(0, 60), AVIERR_BADFORMAT, "libavformat: "},
+    };
+    for (const auto& c : cases) {
+        HRESULT code = AVIERR_OK;
+        const std::string result = describe(write(c.name, c.bytes), &code);
+        EXPECT_EQ(c.code, code) << c.name << ": " << result;
+        EXPECT_NE(std::string::npos, result.find(c.detail)) << c.name << ": " << result;
+    }
+}
+
+TEST_F(MediaFiles, AFailedReadIsAReadFailureWhereverItHappens) {
+    const std::string bytes = readAll(write(Fixture{"bulky.mkv", "matroska", bulky(), std::nullopt, ""}));
+    for (const std::uint64_t failFrom : {std::uint64_t(0), std::uint64_t(bytes.size() - 100'000)}) {
+        FailingSource source(bytes, failFrom);
+        const vfw::OpenResult result = vfw::MediaHandler().open(source, "bulky.mkv");
+        EXPECT_EQ(AVIERR_FILEREAD, result.code) << failFrom;
+        EXPECT_EQ("cannot read the file: Input/output error", result.detail) << failFrom;
+    }
+}
+
+TEST_F(MediaFiles, ProgressIsToldWhileFramesAreCountedAndOnlyThen) {
+    MediaVideo tagged = bulky();
+    tagged.tags["NUMBER_OF_FRAMES"] = "100";
+    const Fixture fixtures[] = {
+        {"counted.mkv", "matroska", bulky(), std::nullopt, ""},
+        {"stated.mkv", "matroska", tagged, std::nullopt, ""},
+        {"stated.mp4", "mp4", steady(100, {25, 1}), std::nullopt, ""},
+    };
+    for (const Fixture& f : fixtures) {
+        const std::string path = write(f);
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> calls;
+        vfw::ScopedProgressObserver observer([&](std::uint64_t done, std::uint64_t total) {
+            calls.emplace_back(done, total);
+        });
+        const std::string result = describe(path);
+        EXPECT_NE(std::string::npos, result.find(" 100 @ 25/1")) << f.name << ": " << result;
+        if (result.find("counted") == std::string::npos) {
+            EXPECT_TRUE(calls.empty()) << f.name;
+            continue;
+        }
+        const std::uint64_t size = std::filesystem::file_size(path);
+        ASSERT_GE(calls.size(), 3u) << f.name;  // every 4 MiB of 10 MB, then the end
+        EXPECT_EQ(std::make_pair(size, size), calls.back());
+        for (std::size_t i = 1; i < calls.size(); ++i)
+            EXPECT_LE(calls[i - 1].first, calls[i].first);
+    }
+}
+
 }  // namespace

@@ -5,7 +5,7 @@ namespace avs {
 std::vector<std::span<const Builtin>> allFamilies() {
     return {
         controlFunctions(),  numericFunctions(), stringFunctions(),  conversionFunctions(),
-        clipPropertyFunctions(), environmentFunctions(), sourceFilters(), editFilters(),
+        clipPropertyFunctions(), environmentFunctions(), sourceFilters(), mediaSourceFilters(), editFilters(),
         frameRateFilters(),  fieldFilters(),     audioFilters(),     geometryFilters(),
         colourFilters(),     passThroughFilters(),
     };

@@ -17,6 +17,7 @@ std::span<const Builtin> environmentFunctions(); // version, global options, plu
 
 // Filters.
 std::span<const Builtin> sourceFilters();
+std::span<const Builtin> mediaSourceFilters();  // media files through the plugins' interfaces, DGIndex projects
 std::span<const Builtin> editFilters();
 std::span<const Builtin> frameRateFilters();
 std::span<const Builtin> fieldFilters();

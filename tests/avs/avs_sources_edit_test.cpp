@@ -307,8 +307,8 @@ TEST(SourceFilters, FilesAreOpenedThroughTheEngineAndSpliced) {
          "640x480 YUY2 20f 25/1 frame-based bff | 48000Hz 2ch int16 38000s"},
         {"no segment at all", "SegmentedAVISource", 0, {array({"none.avi"})},
          "error: SegmentedAVISource: no segment found"},
-        {"DirectShow", "DirectShowSource", 0, {"movie.mkv"},
-         "error: DirectShowSource: this source is not available yet"},
+        {"segmented DirectShow", "SegmentedDirectShowSource", 0, {array({"movie.mkv"})},
+         "error: SegmentedDirectShowSource: this source is not available yet"},
         {"images need a readable file", "ImageSource", 0, {"%06d.png"},
          "error: ImageSource: cannot read '000000.png': files cannot be read here"},
     }, env);
@@ -796,7 +796,7 @@ TEST(FiltersInScripts, ScriptsReachTheRightRows) {
         {"ApplyRange(BlankClip(), 0, 10, \"Crop\", 0, 0, 64, 32)", "error: ApplyRange: the filtered frames"},
         {"Tone(channels=1).TimeStretch(tempo=200)", "no video | 48000Hz 1ch float 240000s"},
         {"Tone().TimeStretch(tempo_n=1, tempo_d=2)", "no video | 48000Hz 2ch float 960000s"},
-        {"DirectShowSource(\"movie.mkv\", fps=25)", "error: DirectShowSource: this source is not available yet"},
+        {"DirectShowSource(\"movie.mkv\", fps=25)", "error: DirectShowSource: cannot open 'movie.mkv': cannot open /s/movie.mkv"},
     };
     testing_support::expectScriptRows(engine, rows, "/s/test.avs");
 }

@@ -378,32 +378,8 @@ Value segmentedAviSource(const Args& args, Environment& env) {
     failWith(env, std::string(filter) + ": this source is not available yet");
 }
 
-Value directShowSource(const Args&, Environment& env) {
-    unavailable("DirectShowSource", env);
-}
 Value segmentedDirectShowSource(const Args&, Environment& env) {
     unavailable("SegmentedDirectShowSource", env);
-}
-Value ffmpegSource2(const Args&, Environment& env) {
-    unavailable("FFmpegSource2", env);
-}
-Value ffVideoSource(const Args&, Environment& env) {
-    unavailable("FFVideoSource", env);
-}
-Value ffAudioSource(const Args&, Environment& env) {
-    unavailable("FFAudioSource", env);
-}
-Value lwlibavVideoSource(const Args&, Environment& env) {
-    unavailable("LWLibavVideoSource", env);
-}
-Value lwlibavAudioSource(const Args&, Environment& env) {
-    unavailable("LWLibavAudioSource", env);
-}
-Value lsmashVideoSource(const Args&, Environment& env) {
-    unavailable("LSMASHVideoSource", env);
-}
-Value lsmashAudioSource(const Args&, Environment& env) {
-    unavailable("LSMASHAudioSource", env);
 }
 
 // ---- Images ----
@@ -513,15 +489,7 @@ const Builtin kRows[] = {
     {"AVIFileSource", "s+" AVI_OPTIONS, aviFileSource},
     {"WAVSource", "s+[utf8]b", wavSource},
     {"SegmentedAVISource", "s+" AVI_OPTIONS, segmentedAviSource},
-    {"DirectShowSource", "s" DIRECTSHOW_OPTIONS "[framecount]i[logfile]s[logmask]i[utf8]b", directShowSource},
     {"SegmentedDirectShowSource", "s+" DIRECTSHOW_OPTIONS, segmentedDirectShowSource},
-    {"FFmpegSource2", "s.*", ffmpegSource2},
-    {"FFVideoSource", "s.*", ffVideoSource},
-    {"FFAudioSource", "s.*", ffAudioSource},
-    {"LWLibavVideoSource", "s.*", lwlibavVideoSource},
-    {"LWLibavAudioSource", "s.*", lwlibavAudioSource},
-    {"LSMASHVideoSource", "s.*", lsmashVideoSource},
-    {"LSMASHAudioSource", "s.*", lsmashAudioSource},
     {"ImageSource", IMAGE_OPTIONS, imageSource},
     {"ImageReader", IMAGE_OPTIONS, imageReader},
     {"ImageSourceAnim", "[file]s[fps]f[info]b[pixel_type]s", imageSourceAnim},

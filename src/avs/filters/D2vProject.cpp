@@ -162,12 +162,14 @@ bool readD2vProject(std::string_view text, D2vProject* project, std::string* err
             const auto width = x == std::string_view::npos ? std::nullopt : decimal(value.substr(0, x));
             const auto height = x == std::string_view::npos ? std::nullopt : decimal(value.substr(x + 1));
             if (!width || !height || *width == 0 || *height == 0)
-                return fail(error, lines.number(), "Picture_Size must be WIDTHxHEIGHT, not \"" + std::string(value) + "\"");
+                return fail(error, lines.number(),
+                            "Picture_Size must be WIDTHxHEIGHT, not \"" + std::string(value) + "\"");
             size = {*width, *height};
         } else if (key == "Frame_Rate") {
             rate = frameRateSetting(value);
             if (!rate)
-                return fail(error, lines.number(), "Frame_Rate must be a positive rate, not \"" + std::string(value) + "\"");
+                return fail(error, lines.number(),
+                            "Frame_Rate must be a positive rate, not \"" + std::string(value) + "\"");
         } else if (key == "Clipping") {
             const auto parts = split(value, ',');
             bool good = parts.size() == 4;
@@ -183,7 +185,8 @@ bool readD2vProject(std::string_view text, D2vProject* project, std::string* err
         } else if (key == "Field_Operation") {
             const auto operation = decimal(value);
             if (!operation || *operation > 2)
-                return fail(error, lines.number(), "Field_Operation must be 0, 1 or 2, not \"" + std::string(value) + "\"");
+                return fail(error, lines.number(),
+                            "Field_Operation must be 0, 1 or 2, not \"" + std::string(value) + "\"");
             fieldOperation = *operation;
         }
     }

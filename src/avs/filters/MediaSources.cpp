@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -145,7 +146,8 @@ void resample(ClipInfo& clip, std::int64_t rate, const char* filter, Environment
     if (rate == 0 || rate == clip.audioRate)
         return;
     const int newRate = env.checkedCount(rate, named(filter, "rate").c_str());
-    const __int128 scaled = (__int128(clip.audioSamples) * newRate * 2 + clip.audioRate) / (__int128(clip.audioRate) * 2);
+    const __int128 scaled =
+        (__int128(clip.audioSamples) * newRate * 2 + clip.audioRate) / (__int128(clip.audioRate) * 2);
     clip.audioSamples = sampleCount(scaled);
     clip.audioRate = newRate;
 }
@@ -247,13 +249,11 @@ std::optional<int> layoutChannels(std::string_view layout, std::uint64_t* mask) 
         const std::string_view digits = layout.substr(2);
         if (digits.size() > 9)
             return std::nullopt;
-        for (const char c : digits) {
-            if (!std::isxdigit(static_cast<unsigned char>(c)))
-                return std::nullopt;
-            *mask = *mask * 16 + static_cast<std::uint64_t>(std::isdigit(static_cast<unsigned char>(c))
-                                                                ? c - '0'
-                                                                : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
-        }
+        std::uint64_t value = 0;
+        const auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+        if (status != std::errc() || end != digits.data() + digits.size())
+            return std::nullopt;
+        *mask = value;
     } else {
         std::size_t start = 0;
         while (start <= layout.size()) {

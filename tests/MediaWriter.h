@@ -138,13 +138,6 @@ inline std::string writeMedia(const std::string& path, const char* format, const
             p->width = video->width;
             p->height = video->height;
             p->format = AV_PIX_FMT_YUV420P;
-            for (std::size_t i = 0; i < video->starts.size(); ++i) {
-                AVPacket* packet = av_packet_alloc();
-                av_new_packet(packet, video->fakePacketBytes);
-                std::fill_n(packet->data, video->fakePacketBytes, std::uint8_t(0));
-                packet->flags |= AV_PKT_FLAG_KEY;
-                videoPackets.push_back(packet);
-            }
         } else {
             error = media_detail::encode(*video, output->oformat->flags & AVFMT_GLOBALHEADER, videoStream->codecpar,
                                          &videoPackets);
@@ -178,7 +171,7 @@ inline std::string writeMedia(const std::string& path, const char* format, const
     std::size_t nextVideo = 0;
     int nextAudio = 0;
     while (error.empty()) {
-        const bool videoLeft = video && nextVideo < videoPackets.size();
+        const bool videoLeft = video && nextVideo < video->starts.size();
         const bool audioLeft = audio && nextAudio < audio->packets;
         if (!videoLeft && !audioLeft)
             break;
@@ -190,7 +183,14 @@ inline std::string writeMedia(const std::string& path, const char* format, const
         }
         AVPacket* packet = nullptr;
         if (takeVideo) {
-            packet = videoPackets[nextVideo];
+            if (video->fakePacketBytes > 0) {  // made as they are written: a big file need not fit in memory
+                packet = av_packet_alloc();
+                av_new_packet(packet, video->fakePacketBytes);
+                std::fill_n(packet->data, video->fakePacketBytes, std::uint8_t(0));
+                packet->flags |= AV_PKT_FLAG_KEY;
+            } else {
+                packet = videoPackets[nextVideo];
+            }
             const std::size_t i = nextVideo++;
             const std::int64_t start = video->starts[i];
             const std::int64_t end = i + 1 < video->starts.size() ? video->starts[i + 1] : start + video->lastDuration;
@@ -211,7 +211,7 @@ inline std::string writeMedia(const std::string& path, const char* format, const
             ++nextAudio;
         }
         const int code = av_interleaved_write_frame(output, packet);
-        if (!takeVideo)
+        if (!takeVideo || video->fakePacketBytes > 0)
             av_packet_free(&packet);
         if (code < 0)
             error = errorText("av_interleaved_write_frame", code);

@@ -1,0 +1,169 @@
+// What a media file query costs: a small MP4 whose index states its length against the same clip in
+// Matroska, whose frames are counted; and the count over a 1 GiB Matroska file next to a plain sequential
+// read of it, the most the disk (or the page cache) can give.
+#include "MediaWriter.h"
+#include "vfw.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using testing_support::MediaVideo;
+
+/// A media file written under /tmp the first time it is asked for, removed when the program ends.
+class BenchFile {
+public:
+    BenchFile(const char* name, const char* muxer, MediaVideo video) {
+        path_ = (std::filesystem::temp_directory_path() / (std::string("framlet_bench_") + name)).string();
+        error_ = testing_support::writeMedia(path_, muxer, video);
+        if (error_.empty())
+            size_ = std::filesystem::file_size(path_);
+    }
+    ~BenchFile() { std::remove(path_.c_str()); }
+    BenchFile(const BenchFile&) = delete;
+    BenchFile& operator=(const BenchFile&) = delete;
+
+    const std::string& path() const { return path_; }
+    const std::string& error() const { return error_; }
+    std::uint64_t size() const { return size_; }
+
+private:
+    std::string path_;
+    std::string error_;
+    std::uint64_t size_ = 0;
+};
+
+MediaVideo steady(int frames) {
+    MediaVideo video;
+    video.timeBase = AVRational{1, 25};
+    video.frameRate = AVRational{25, 1};
+    video.lastDuration = 1;
+    for (int i = 0; i < frames; ++i)
+        video.starts.push_back(i);
+    return video;
+}
+
+/// Ten seconds of 64x48 video.
+const BenchFile& smallClip(const char* name, const char* muxer) {
+    static std::vector<std::unique_ptr<BenchFile>> files;
+    for (const auto& file : files) {
+        if (file->path().ends_with(name))
+            return *file;
+    }
+    files.push_back(std::make_unique<BenchFile>(name, muxer, steady(250)));
+    return *files.back();
+}
+
+/// 1 GiB of Matroska in 100,000-byte frames (a 1080p film's usual size) and no statistics tags, so that its
+/// frames must be counted.
+const BenchFile& bigClip() {
+    static BenchFile file("big.mkv", "matroska", [] {
+        MediaVideo video = steady(int((std::uint64_t(1) << 30) / 100'000));
+        video.fakePacketBytes = 100'000;
+        return video;
+    }());
+    return file;
+}
+
+/// Opens, reads the record of and releases `path` through the library, as a caller does.
+bool query(const std::string& path, AVIFILEINFOA* info) {
+    PAVIFILE file = nullptr;
+    if (AVIFileOpenA(&file, path.c_str(), OF_READ, nullptr) != AVIERR_OK)
+        return false;
+    const bool read = AVIFileInfoA(file, info, sizeof *info) == AVIERR_OK;
+    AVIFileRelease(file);
+    return read;
+}
+
+void runQuery(benchmark::State& state, const BenchFile& file) {
+    if (!file.error().empty()) {
+        state.SkipWithError(file.error().c_str());
+        return;
+    }
+    AVIFileInit();
+    AVIFILEINFOA info{};
+    for (auto _ : state) {
+        if (!query(file.path(), &info)) {
+            state.SkipWithError(("cannot open " + file.path() + ": " + vfw::lastOpenErrorDetail()).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(info.dwLength);
+    }
+    AVIFileExit();
+    state.counters["frames"] = info.dwLength;
+}
+
+void BM_QueryStatedMp4(benchmark::State& state) { runQuery(state, smallClip("small.mp4", "mp4")); }
+BENCHMARK(BM_QueryStatedMp4)->Unit(benchmark::kMicrosecond);
+
+void BM_QueryCountedMkv(benchmark::State& state) { runQuery(state, smallClip("small.mkv", "matroska")); }
+BENCHMARK(BM_QueryCountedMkv)->Unit(benchmark::kMicrosecond);
+
+/// Drops the file's pages from the page cache when `cold` is set, so that the next pass reads the disk.
+void evict(const BenchFile& file, bool cold) {
+    if (!cold)
+        return;
+    const int fd = open(file.path().c_str(), O_RDONLY);
+    if (fd < 0)
+        return;
+    fdatasync(fd);
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+}
+
+// Argument 0: the file is in the page cache; 1: it is read from the disk.
+void BM_CountBigMkv(benchmark::State& state) {
+    const BenchFile& file = bigClip();
+    if (!file.error().empty()) {
+        state.SkipWithError(file.error().c_str());
+        return;
+    }
+    AVIFileInit();
+    AVIFILEINFOA info{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        evict(file, state.range(0) != 0);
+        state.ResumeTiming();
+        if (!query(file.path(), &info)) {
+            state.SkipWithError(vfw::lastOpenErrorDetail());
+            break;
+        }
+    }
+    AVIFileExit();
+    state.counters["frames"] = info.dwLength;
+    state.SetBytesProcessed(std::int64_t(state.iterations() * file.size()));
+}
+BENCHMARK(BM_CountBigMkv)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(5)->UseRealTime();
+
+/// The same file read front to back with read() in 1 MiB pieces: what the disk gives.
+void BM_ReadBigMkv(benchmark::State& state) {
+    const BenchFile& file = bigClip();
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        evict(file, state.range(0) != 0);
+        state.ResumeTiming();
+        const int fd = open(file.path().c_str(), O_RDONLY);
+        if (fd < 0) {
+            state.SkipWithError("cannot open the file");
+            break;
+        }
+        while (read(fd, buffer.data(), buffer.size()) > 0)
+            benchmark::ClobberMemory();
+        close(fd);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * file.size()));
+}
+BENCHMARK(BM_ReadBigMkv)->Unit(benchmark::kMillisecond)->Arg(0)->Arg(1)->Iterations(5)->UseRealTime();
+
+}  // namespace

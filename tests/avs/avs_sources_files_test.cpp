@@ -233,6 +233,34 @@ TEST(AviSourceFiles, AScriptOpenedByAScriptKeepsItsPixelTypeAndAudio) {
     EXPECT_EQ(0, vfw::openFileCount());
 }
 
+// Sources that choose a stream by number reach every stream of a file, each with its own figures: the
+// second video stream of a file is not described by the file's record, which is the first one's.
+TEST(ChosenStreams, EachStreamReportsItsOwnFigures) {
+    TempFolder folder;
+    Clip clip = riff::twoVideoStreamsClip();
+    clip.streams.push_back(riff::audioStream(48000, 96000));
+    clip.main.streams = 3;
+    folder.write("three.avi", clip.build());
+    const std::pair<std::string, std::string> rows[] = {
+        {"FFVideoSource(\"three.avi\")", "RGB24 640x480 100f 30000/1001 | no audio"},
+        {"FFVideoSource(\"three.avi\", track=1)", "RGB24 1920x1080 50f 25/1 | no audio"},
+        {"BSVideoSource(\"three.avi\", track=-2)", "RGB24 1920x1080 50f 25/1 | no audio"},
+        {"FFmpegSource2(\"three.avi\", vtrack=1, atrack=2)", "RGB24 1920x1080 50f 25/1 | 48000Hz 2ch int16 96000s"},
+        {"FFAudioSource(\"three.avi\")", "no video | 48000Hz 2ch int16 96000s"},
+        {"FFVideoSource(\"three.avi\", track=2)",
+         "FFVideoSource: cannot open 'three.avi': stream 2 is not a video stream"},
+        {"FFVideoSource(\"three.avi\", track=3)", "FFVideoSource: cannot open 'three.avi': it has no stream 3"},
+        {"BSVideoSource(\"three.avi\", track=-3)",
+         "BSVideoSource: cannot open 'three.avi': it has no video stream number 3"},
+    };
+    for (const auto& [source, expected] : rows) {
+        SCOPED_TRACE(source);
+        const std::string got = describe(folder, source);
+        EXPECT_EQ(expected, got.substr(0, got.find(" (main.avs")));
+    }
+    EXPECT_EQ(0, vfw::openFileCount());
+}
+
 TEST(WavSourceFiles, ReadsTheFormatAndCountsTheData) {
     struct Case {
         const char* name;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the AVI header reader for $1 seconds (default 60), starting from the test clips.
+# Fuzzes the AVI header reader, the script engine and the media handler for $1 seconds each (default 60),
+# starting from the test clips.
 # Exits non-zero when the fuzzer finds a crash, a hang or a leak; the input that shows it is kept in
 # build/fuzz/findings/.
 set -euo pipefail
@@ -35,3 +36,15 @@ if ! build/fuzz/fuzz/script_fuzzer "$work/script_corpus" "$work/script_seeds" \
     exit 1
 fi
 echo "script_fuzzer: no findings in ${seconds} s"
+
+# The media handler, from small files of each container, through libavformat.
+cmake --build --preset fuzz --target media_fuzzer write_media_seeds
+mkdir -p "$work/media_seeds" "$work/media_corpus"
+build/fuzz/fuzz/write_media_seeds "$work/media_seeds"
+if ! build/fuzz/fuzz/media_fuzzer "$work/media_corpus" "$work/media_seeds" \
+        -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+        -artifact_prefix="$root/build/fuzz/findings/" -print_final_stats=1; then
+    echo "media_fuzzer found a fault; the input is in build/fuzz/findings/" >&2
+    exit 1
+fi
+echo "media_fuzzer: no findings in ${seconds} s"

@@ -14,7 +14,6 @@ extern "C" {
 #include "Progress.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -329,7 +328,7 @@ std::optional<std::vector<StreamLength>> statedLengths(const LibAv& av, AVFormat
     return lengths;
 }
 
-/// Every video and audio stream's length counted in one pass over the file's packets, unread and undecoded.
+/// Every video and audio stream's length counted in one pass over the file's packets, none of them decoded.
 HRESULT countedLengths(const LibAv& av, MediaInput& input, std::uint64_t fileSize, std::vector<StreamLength>* lengths,
                        std::string* detail) {
     AVFormatContext& context = *input.context();
@@ -405,7 +404,7 @@ StreamRecord videoRecord(const AVStream& stream, const StreamLength& length) {
     info.dwRate = rate ? DWORD(rate->num) : 0;
     info.dwScale = rate ? DWORD(rate->den) : 1;
     info.dwLength = clampToDword(length.frames);
-    info.rcFrame = RECT{0, 0, LONG(std::min(codec.width, INT_MAX)), LONG(std::min(codec.height, INT_MAX))};
+    info.rcFrame = RECT{0, 0, LONG(codec.width), LONG(codec.height)};
     const BitmapFormat bitmap = bitmapFormatOf(codec.format);
     info.fccHandler = bitmap.compression;
     std::vector<std::uint8_t>& format = record.format;
@@ -469,28 +468,28 @@ OpenResult MediaHandler::open(ByteSource& file, const std::string&) {
         return OpenResult::failure(code, std::move(detail));
     }
 
+    // The record describes the first video stream, passing over cover pictures (streams of their own, but
+    // not the clip) when there is real video; a file without video is described by its first audio stream.
     std::vector<StreamRecord> streams;
-    const StreamRecord* firstVideo = nullptr;
-    const StreamRecord* firstAudio = nullptr;
-    const AVStream* firstVideoStream = nullptr;
-    streams.reserve(context.nb_streams);  // the pointers below stay valid
+    std::optional<unsigned> firstVideo;
+    std::optional<unsigned> firstAudio;
+    bool firstVideoIsCover = false;
     for (unsigned i = 0; i < context.nb_streams; ++i) {
         const AVStream& stream = *context.streams[i];
         if (isVideo(stream)) {
-            streams.push_back(videoRecord(stream, lengths[i]));
-            // A cover picture is a stream of its own, but not the clip.
-            if ((!firstVideo || (firstVideoStream->disposition & AV_DISPOSITION_ATTACHED_PIC)) &&
-                !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC && firstVideo)) {
-                firstVideo = &streams.back();
-                firstVideoStream = &stream;
+            const bool cover = stream.disposition & AV_DISPOSITION_ATTACHED_PIC;
+            if (!firstVideo || (firstVideoIsCover && !cover)) {
+                firstVideo = i;
+                firstVideoIsCover = cover;
             }
+            streams.push_back(videoRecord(stream, lengths[i]));
         } else if (isAudio(stream)) {
-            streams.push_back(audioRecord(stream, lengths[i]));
             if (!firstAudio)
-                firstAudio = &streams.back();
+                firstAudio = i;
+            streams.push_back(audioRecord(stream, lengths[i]));
         } else {
             StreamRecord other;
-            other.info.fccType = mmioFOURCC('t', 'x', 't', 's');
+            other.info.fccType = streamtypeTEXT;
             streams.push_back(std::move(other));
         }
     }
@@ -500,15 +499,17 @@ OpenResult MediaHandler::open(ByteSource& file, const std::string&) {
     record.dwStreams = DWORD(streams.size());
     record.dwMaxBytesPerSec = clampToDword(context.bit_rate / 8);
     if (firstVideo) {
-        record.dwWidth = DWORD(firstVideoStream->codecpar->width);
-        record.dwHeight = DWORD(firstVideoStream->codecpar->height);
-        record.dwRate = firstVideo->info.dwRate;
-        record.dwScale = firstVideo->info.dwScale;
-        record.dwLength = firstVideo->info.dwLength;
+        const AVISTREAMINFOW& video = streams[*firstVideo].info;
+        record.dwWidth = DWORD(context.streams[*firstVideo]->codecpar->width);
+        record.dwHeight = DWORD(context.streams[*firstVideo]->codecpar->height);
+        record.dwRate = video.dwRate;
+        record.dwScale = video.dwScale;
+        record.dwLength = video.dwLength;
     } else {
-        record.dwRate = firstAudio->info.dwRate;
+        const AVISTREAMINFOW& audio = streams[*firstAudio].info;
+        record.dwRate = audio.dwRate;
         record.dwScale = 1;
-        record.dwLength = firstAudio->info.dwLength;
+        record.dwLength = audio.dwLength;
     }
     const std::string_view names = context.iformat->name;
     setFileType(&record, std::string(names.substr(0, names.find(','))) +

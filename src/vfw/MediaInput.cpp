@@ -16,8 +16,11 @@ constexpr int kRecogniseBytes = 1 << 20;
 constexpr std::int64_t kProbeBytes = 5'000'000;
 constexpr std::int64_t kAnalyzeMicroseconds = 5'000'000;
 constexpr int kMaxStreams = 100;
-// Large reads let a full pass over the file run at the disk's speed.
-constexpr int kBufferSize = 1 << 20;
+// The demuxer reads packets larger than this straight into their own memory, and smaller ones from this
+// buffer in reads of this size, which keep a full pass at the disk's speed. A larger buffer would come
+// fresh from the system at every open and cost more than the rest of a small file's query (measured:
+// 1 MiB, 550 us a query; 64 KiB, 180 us; counting 1 GiB as fast with either).
+constexpr int kBufferSize = 64 << 10;
 
 // Demuxers that open other files, addresses or devices named inside the file (or by the file's name).
 constexpr std::string_view kDenied[] = {

@@ -237,6 +237,8 @@ TEST_F(MediaFiles, ThatNameOtherFilesOrAreDamagedFailCleanly) {
          "#EXT-X-ENDLIST\n",
          AVIERR_BADFORMAT, "'hls' file"},
         {"list.ffconcat", "ffconcat version 1.0\nfile 'clip.mkv'\n", AVIERR_BADFORMAT, "'concat' file"},
+        {"subtitles.idx", "# VobSub index file, v7 (do not modify this line!)\nsize: 720x576\n", AVIERR_BADFORMAT,
+         "'vobsub' file"},
         {"junk.bin", std::string(5000, '\x5a'), AVIERR_BADFORMAT, "does not recognise"},
         {"empty.mkv", "", AVIERR_BADFORMAT, "does not recognise"},
         {"no-index.mp4", mp4.substr(0, mp4.size() / 2), AVIERR_BADFORMAT, "no video or audio stream"},

@@ -22,18 +22,20 @@ constexpr int kMaxStreams = 100;
 // 1 MiB, 550 us a query; 64 KiB, 180 us; counting 1 GiB as fast with either).
 constexpr int kBufferSize = 64 << 10;
 
-// Demuxers that open other files, addresses or devices named inside the file (or by the file's name).
+// Demuxers that open other files, addresses or devices named inside the file or derived from its name:
+// playlists, manifests, lists of files, stream descriptions, a subtitle index and its .sub file, a clip
+// split over numbered sibling files, script engines, and devices.
 constexpr std::string_view kDenied[] = {
-    "hls",       "applehttp", "dash",    "concat",  "imf",        "image2",   "sdp",
-    "rtsp",      "rtp",       "sap",     "redir",   "webm_dash_manifest",    "avisynth",
-    "vapoursynth", "libcdio", "bluray",  "tee",     "data",       "dvdvideo", "lavfi",
-    "v4l2",      "video4linux2", "alsa", "oss",     "fbdev",      "x11grab",  "xcbgrab",
-    "pulse",     "jack",      "openal",  "sndio",   "kmsgrab",    "dv1394",   "iec61883",
-    "decklink",  "libdc1394", "android_camera",
+    "hls",      "applehttp", "dash",      "concat",       "imf",    "image2",       "sdp",
+    "rtsp",     "rtp",       "sap",       "redir",        "webm_dash_manifest",     "vobsub",
+    "mlv",      "avisynth",  "vapoursynth", "libcdio",    "bluray", "tee",          "data",
+    "dvdvideo", "lavfi",     "v4l2",      "video4linux2", "alsa",   "oss",          "fbdev",
+    "x11grab",  "xcbgrab",   "pulse",     "jack",         "openal", "sndio",        "kmsgrab",
+    "dv1394",   "iec61883",  "decklink",  "libdc1394",    "android_camera",
 };
 
 /// Whether a demuxer's name list ("mov,mp4,m4a") holds a denied name.
-bool denied(std::string_view names) {
+bool deniedName(std::string_view names) {
     while (!names.empty()) {
         const std::size_t comma = names.find(',');
         const std::string_view name = names.substr(0, comma);
@@ -46,12 +48,18 @@ bool denied(std::string_view names) {
     return false;
 }
 
+/// Whether this program refuses the demuxer: by name, or because it opens its input itself, by name, instead
+/// of reading the bytes it is given.
+bool denied(const AVInputFormat& format) {
+    return !format.name || (format.flags & AVFMT_NOFILE) || deniedName(format.name);
+}
+
 /// Every demuxer's names but the denied ones, comma-separated, for the context's whitelist.
 std::string allowedDemuxers(const LibAv& av) {
     std::string list;
     void* iterator = nullptr;
     while (const AVInputFormat* format = av.demuxerIterate(&iterator)) {
-        if (!format->name || denied(format->name))
+        if (denied(*format))
             continue;
         if (!list.empty())
             list += ',';
@@ -155,7 +163,7 @@ HRESULT MediaInput::open(std::string* detail) {
         *detail = "libavformat does not recognise the file's content";
         return AVIERR_BADFORMAT;
     }
-    if (denied(format->name)) {
+    if (denied(*format)) {
         *detail = std::string("the file is a '") + format->name +
                   "' file, which names other files or addresses; this program reads no file but the one it is given";
         return AVIERR_BADFORMAT;

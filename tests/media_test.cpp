@@ -137,6 +137,7 @@ MediaVideo variable() {
     return video({0, 40, 80, 120, 160, 200, 250, 300, 350, 400}, {1, 1000}, 50);
 }
 
+/// A file to write and what the library should say of it.
 struct Fixture {
     const char* name;
     const char* muxer;
@@ -145,6 +146,7 @@ struct Fixture {
     const char* expected;
 };
 
+/// A temporary folder for the files of one test.
 class MediaFiles : public testing::Test {
 protected:
     std::string write(const Fixture& f) {

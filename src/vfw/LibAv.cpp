@@ -4,7 +4,6 @@
 #include <dlfcn.h>
 
 #include <cstdarg>
-#include <mutex>
 
 namespace vfw {
 namespace {
@@ -16,6 +15,7 @@ decltype(&av_log_format_line2) formatLogLine = nullptr;
 // read them as this program's output. They are kept instead: the last error becomes a failure's detail.
 void keepLogLine(void* context, int level, const char* format, va_list arguments);
 
+/// The outcome of loading the libraries, the same for every caller.
 struct Loaded {
     LibAv functions{};
     std::string error;  // empty when every function was found

@@ -4,6 +4,7 @@
 #include "MediaInput.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -76,7 +77,7 @@ int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
 
 MediaInput::~MediaInput() {
     if (context_)
-        av_.closeInput(&context_);  // leaves our own I/O context alone
+        av_.closeInput(&context_);
     if (io_) {
         av_.free(io_->buffer);  // the demuxer may have replaced the buffer it was given
         av_.ioContextFree(&io_);
@@ -173,6 +174,7 @@ HRESULT MediaInput::open(std::string* detail) {
     if (!context_)
         return failure(AVERROR(ENOMEM), detail);
     context_->pb = io_;
+    context_->flags |= AVFMT_FLAG_CUSTOM_IO;  // closing the context, opened or not, leaves our I/O context alone
     context_->io_open = refuseNestedOpen;
     context_->probesize = kProbeBytes;
     context_->max_analyze_duration = kAnalyzeMicroseconds;

@@ -386,9 +386,14 @@ HRESULT countedLengths(const LibAv& av, MediaInput& input, std::uint64_t fileSiz
             }
         }
         if (isAudio(stream)) {
-            // Packets that do not say how long they last leave only the span of their timestamps.
-            const std::int64_t span = tally.durationMissing ? tally.span() : tally.durations;
-            length.samples = toSamples(span, stream.time_base, stream.codecpar->sample_rate);
+            // The packets' durations add up exactly when the time base resolves single samples. In a coarser
+            // one (Matroska counts milliseconds) each duration is rounded and the errors add up over an hour
+            // to seconds; the span of the timestamps is then right to one tick. So it is when some packets do
+            // not say how long they last.
+            const AVRational base = stream.time_base;
+            const bool sampleExact = base.num > 0 && std::int64_t(base.num) * stream.codecpar->sample_rate <= base.den;
+            const std::int64_t span = sampleExact && !tally.durationMissing ? tally.durations : tally.span();
+            length.samples = toSamples(span, base, stream.codecpar->sample_rate);
         }
     }
     return AVIERR_OK;

@@ -199,7 +199,8 @@ TEST_F(MediaFiles, ReportTheirSizeLengthRateAndStreams) {
 TEST_F(MediaFiles, AudioInMillisecondsIsAsLongAsItsTimestampsSay) {
     // 2,000 packets of 1,000 samples at 48 kHz: 20.833 ms each, stored as 20 or 21 ms. Adding those up would
     // make 41.7 s of 41.667 s; the timestamps are right to a millisecond.
-    const std::string result = describe(write(Fixture{"odd.mka", "matroska", std::nullopt, MediaAudio{48000, 1000, 2000}, ""}));
+    const Fixture odd{"odd.mka", "matroska", std::nullopt, MediaAudio{48000, 1000, 2000}, ""};
+    const std::string result = describe(write(odd));
     const std::size_t at = result.find(" Hz ");
     ASSERT_NE(std::string::npos, at) << result;
     EXPECT_NEAR(2'000'000, std::stol(result.substr(at + 4)), 48) << result;
@@ -208,7 +209,8 @@ TEST_F(MediaFiles, AudioInMillisecondsIsAsLongAsItsTimestampsSay) {
 /// A file in memory whose reads fail once they reach `failFrom`, as a disk with a bad sector does.
 class FailingSource : public vfw::MemoryByteSource {
 public:
-    FailingSource(std::string bytes, std::uint64_t failFrom) : MemoryByteSource(std::move(bytes)), failFrom_(failFrom) {}
+    FailingSource(std::string bytes, std::uint64_t failFrom)
+        : MemoryByteSource(std::move(bytes)), failFrom_(failFrom) {}
     bool readAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* got, std::string* err) override {
         if (offset + count > failFrom_) {
             *err = "Input/output error";

@@ -116,10 +116,11 @@ inline std::string encode(const MediaVideo& video, bool globalHeader, AVCodecPar
 
 }  // namespace media_detail
 
-/// Writes `path` with the muxer `format` ("matroska", "mp4", "mpegts", ...): the video stream first, if any,
-/// then the audio stream. Returns an empty text, or what went wrong.
+/// Writes `path` with the muxer `format` ("matroska", "mp4", "mpegts", ...) and its options: the video stream
+/// first, if any, then the audio stream. Returns an empty text, or what went wrong.
 inline std::string writeMedia(const std::string& path, const char* format, const std::optional<MediaVideo>& video,
-                              const std::optional<MediaAudio>& audio = std::nullopt) {
+                              const std::optional<MediaAudio>& audio = std::nullopt,
+                              const std::map<std::string, std::string>& muxerOptions = {}) {
     using media_detail::errorText;
     av_log_set_level(AV_LOG_ERROR);
     AVFormatContext* output = nullptr;
@@ -164,8 +165,12 @@ inline std::string writeMedia(const std::string& path, const char* format, const
             error = errorText("avio_open", code);
     }
     if (error.empty()) {
-        if (int code = avformat_write_header(output, nullptr); code < 0)
+        AVDictionary* options = nullptr;
+        for (const auto& [key, value] : muxerOptions)
+            av_dict_set(&options, key.c_str(), value.c_str(), 0);
+        if (int code = avformat_write_header(output, &options); code < 0)
             error = errorText("avformat_write_header", code);
+        av_dict_free(&options);
     }
     // Packets go to the muxer in time order, a video frame before the audio that starts with it.
     std::size_t nextVideo = 0;

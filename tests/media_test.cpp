@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 namespace vfw {
@@ -144,6 +145,7 @@ struct Fixture {
     std::optional<MediaVideo> video;
     std::optional<MediaAudio> audio;
     const char* expected;
+    std::map<std::string, std::string> muxerOptions = {};
 };
 
 /// A temporary folder for the files of one test.
@@ -151,7 +153,7 @@ class MediaFiles : public testing::Test {
 protected:
     std::string write(const Fixture& f) {
         const std::string path = folder.path() + "/" + f.name;
-        const std::string error = writeMedia(path, f.muxer, f.video, f.audio);
+        const std::string error = writeMedia(path, f.muxer, f.video, f.audio, f.muxerOptions);
         EXPECT_EQ("", error) << f.name;
         return path;
     }
@@ -181,6 +183,14 @@ TEST_F(MediaFiles, ReportTheirSizeLengthRateAndStreams) {
          "64x48 48 @ 24000/1001 (mov, frames stated) [video 64x48 48 @ 24000/1001 YV12 12]"},
         {"variable.mp4", "mp4", variable(), std::nullopt,
          "64x48 10 @ 200/9 (mov, frames stated) [video 64x48 10 @ 200/9 YV12 12]"},
+        // Fragments of 12 frames. With a segment index the demuxer reads only the first few when it opens
+        // the file (and this muxer damages the first ones' pictures: many frames let probing find a good one).
+        {"fragments.mp4", "mp4", steady(50, {25, 1}), std::nullopt,
+         "64x48 50 @ 25/1 (mov, frames stated) [video 64x48 50 @ 25/1 YV12 12]",
+         {{"movflags", "frag_keyframe+empty_moov"}}},
+        {"indexed-fragments.mp4", "mp4", steady(250, {25, 1}), std::nullopt,
+         "64x48 250 @ 25/1 (mov, frames counted) [video 64x48 250 @ 25/1 YV12 12]",
+         {{"movflags", "frag_keyframe+empty_moov+global_sidx"}, {"frag_duration", "200000"}}},
         {"steady.mov", "mov", steady(25, {25, 1}), MediaAudio{48000, 960, 50},
          "64x48 25 @ 25/1 (mov, frames stated) [video 64x48 25 @ 25/1 YV12 12]"
          " [audio 2ch 48000 Hz 48000 tag 1 16 bits, block 4]"},

@@ -257,24 +257,34 @@ bool isDemuxer(const AVFormatContext& context, std::string_view name) {
 }
 
 /// The length an MP4 or MOV file states for a stream: its sample index for video, its duration (the sum of
-/// its sample durations) for audio.
+/// its sample durations) for audio. A fragmented file's index holds only the fragments the demuxer has read,
+/// which may be the first few when the file has a segment index: it states the video's length only when its
+/// frames reach to within two frames of the stream's end.
 std::optional<StreamLength> statedByIndex(const LibAv& av, AVStream& stream) {
     StreamLength length;
     length.timeBase = stream.time_base;
     length.duration = std::max<std::int64_t>(stream.duration, 0);
+    if (length.duration == 0)
+        return std::nullopt;
     if (isVideo(stream)) {
         const int entries = av.indexEntryCount(&stream);
+        std::int64_t first = INT64_MAX;
+        std::int64_t last = INT64_MIN;
         for (int i = 0; i < entries; ++i) {
             const AVIndexEntry* entry = av.indexEntry(&stream, i);
-            if (entry && !(entry->flags & AVINDEX_DISCARD_FRAME))
-                ++length.frames;
+            if (!entry || (entry->flags & AVINDEX_DISCARD_FRAME))
+                continue;
+            ++length.frames;
+            first = std::min(first, entry->timestamp);
+            last = std::max(last, entry->timestamp);
         }
         if (length.frames == 0)
             return std::nullopt;
+        const __int128 missing = (__int128)length.duration - ((__int128)last - first);
+        if (missing * length.frames > 2 * (__int128)length.duration)
+            return std::nullopt;
         return length;
     }
-    if (length.duration == 0)
-        return std::nullopt;
     length.samples = toSamples(length.duration, stream.time_base, stream.codecpar->sample_rate);
     return length;
 }

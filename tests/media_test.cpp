@@ -164,6 +164,9 @@ protected:
 TEST_F(MediaFiles, ReportTheirSizeLengthRateAndStreams) {
     MediaVideo tagged = steady(40, {25, 1});
     tagged.tags["NUMBER_OF_FRAMES-eng"] = "40";
+    // A cut copied the whole film's count: the duration, written afresh, gives it away.
+    MediaVideo stale = steady(40, {25, 1});
+    stale.tags["NUMBER_OF_FRAMES"] = "1000";
     MediaVideo vp8 = steady(30, {25, 1});
     vp8.encoder = "libvpx";
     MediaVideo mpeg2 = steady(24, {24000, 1001});
@@ -177,6 +180,8 @@ TEST_F(MediaFiles, ReportTheirSizeLengthRateAndStreams) {
          "64x48 10 @ 200/9 (matroska, frames counted) [video 64x48 10 @ 200/9 YV12 12]"},
         {"tagged.mkv", "matroska", tagged, std::nullopt,
          "64x48 40 @ 25/1 (matroska, frames stated) [video 64x48 40 @ 25/1 YV12 12]"},
+        {"stale.mkv", "matroska", stale, std::nullopt,
+         "64x48 40 @ 25/1 (matroska, frames counted) [video 64x48 40 @ 25/1 YV12 12]"},
         {"vp8.webm", "webm", vp8, std::nullopt,
          "64x48 30 @ 25/1 (matroska, frames counted) [video 64x48 30 @ 25/1 YV12 12]"},
         {"ntsc.mp4", "mp4", steady(48, {24000, 1001}), std::nullopt,
@@ -289,9 +294,9 @@ TEST_F(MediaFiles, ProgressIsToldWhileFramesAreCountedAndOnlyThen) {
     MediaVideo tagged = bulky();
     tagged.tags["NUMBER_OF_FRAMES"] = "100";
     const Fixture fixtures[] = {
-        {"counted.mkv", "matroska", bulky(), std::nullopt, ""},
-        {"stated.mkv", "matroska", tagged, std::nullopt, ""},
-        {"stated.mp4", "mp4", steady(100, {25, 1}), std::nullopt, ""},
+        {"counted.mkv", "matroska", bulky(), std::nullopt, "frames counted"},
+        {"stated.mkv", "matroska", tagged, std::nullopt, "frames stated"},
+        {"stated.mp4", "mp4", steady(100, {25, 1}), std::nullopt, "frames stated"},
     };
     for (const Fixture& f : fixtures) {
         const std::string path = write(f);
@@ -301,6 +306,7 @@ TEST_F(MediaFiles, ProgressIsToldWhileFramesAreCountedAndOnlyThen) {
         });
         const std::string result = describe(path);
         EXPECT_NE(std::string::npos, result.find(" 100 @ 25/1")) << f.name << ": " << result;
+        EXPECT_NE(std::string::npos, result.find(f.expected)) << f.name << ": " << result;
         if (result.find("counted") == std::string::npos) {
             EXPECT_TRUE(calls.empty()) << f.name;
             continue;

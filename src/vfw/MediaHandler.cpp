@@ -301,7 +301,9 @@ std::int64_t taggedDuration(const LibAv& av, const AVStream& stream) {
 
 /// The length a Matroska file's statistics tags state for a stream: its frame count (blocks, for audio) and
 /// its duration, which for audio gives the samples. A stream without a count states nothing: a duration alone
-/// is what every writer puts there, and it is no count.
+/// is what every writer puts there, and it is no count. Nor does a video count that its duration does not
+/// confirm at the stream's own rate: a program that cuts a file may copy the tags of the whole, while it writes
+/// the duration afresh. A variable-rate stream cannot be confirmed that way, and is counted.
 std::optional<StreamLength> statedByTags(const LibAv& av, const AVStream& stream) {
     const char* frames = matroskaTag(av, stream, "NUMBER_OF_FRAMES");
     const auto count = frames ? parseCount(frames) : std::nullopt;
@@ -311,11 +313,15 @@ std::optional<StreamLength> statedByTags(const LibAv& av, const AVStream& stream
     length.timeBase = kNanosecond;
     length.frames = *count;
     length.duration = taggedDuration(av, stream);
-    if (isAudio(stream)) {
-        if (length.duration == 0)
+    if (isVideo(stream)) {
+        const Fraction rates[] = {fractionOf(stream.avg_frame_rate), fractionOf(stream.r_frame_rate)};
+        if (!constantRateOf(StreamTiming{length.frames, length.duration, fractionOf(kNanosecond), rates}))
             return std::nullopt;
-        length.samples = toSamples(length.duration, length.timeBase, stream.codecpar->sample_rate);
+        return length;
     }
+    if (length.duration == 0)
+        return std::nullopt;
+    length.samples = toSamples(length.duration, length.timeBase, stream.codecpar->sample_rate);
     return length;
 }
 

@@ -71,6 +71,17 @@ bool lastsAt(const StreamTiming& timing, Fraction rate) {
     return 2 * distance(framesTime, streamTime) <= Wide(rate.den) * Wide(timing.timeBase.den);
 }
 
+constexpr std::uint32_t kLimit = std::numeric_limits<std::int32_t>::max();
+
+/// Whether the count and duration are known and small enough for exact products (no real stream comes near).
+bool knownTiming(const StreamTiming& timing) {
+    constexpr std::int64_t kMaxTerm = std::int64_t(1) << 40;
+    return timing.frames > 0 && timing.duration > 0 && timing.duration < kMaxTerm && timing.frames < kMaxTerm &&
+           timing.timeBase.valid() && timing.timeBase.num <= kLimit && timing.timeBase.den <= kLimit;
+}
+
+bool usable(const Fraction& rate) { return rate.valid() && rate.num <= kLimit && rate.den <= kLimit; }
+
 }  // namespace
 
 Fraction fitFraction(std::uint64_t num, std::uint64_t den, std::uint32_t limit) {
@@ -80,31 +91,30 @@ Fraction fitFraction(std::uint64_t num, std::uint64_t den, std::uint32_t limit) 
     return approximate(Wide(num) / divisor, Wide(den) / divisor, limit);
 }
 
-std::optional<Fraction> frameRateOf(const StreamTiming& timing) {
-    constexpr std::uint32_t kLimit = std::numeric_limits<std::int32_t>::max();
-    // Figures beyond these are no real stream's; they would also overflow the products above.
-    constexpr std::int64_t kMaxTerm = std::int64_t(1) << 40;
-    const bool known = timing.frames > 0 && timing.duration > 0 && timing.duration < kMaxTerm &&
-                       timing.frames < kMaxTerm && timing.timeBase.valid() && timing.timeBase.num <= kLimit &&
-                       timing.timeBase.den <= kLimit;
-    const Fraction* firstValid = nullptr;
+std::optional<Fraction> constantRateOf(const StreamTiming& timing) {
+    if (!knownTiming(timing))
+        return std::nullopt;
     for (const Fraction& rate : timing.nominalRates) {
-        if (!rate.valid() || rate.num > kLimit || rate.den > kLimit)
-            continue;
-        if (!firstValid)
-            firstValid = &rate;
-        if (known && lastsAt(timing, rate))
+        if (usable(rate) && lastsAt(timing, rate))
             return fitFraction(std::uint64_t(rate.num), std::uint64_t(rate.den), kLimit);
     }
-    if (known) {
+    return std::nullopt;
+}
+
+std::optional<Fraction> frameRateOf(const StreamTiming& timing) {
+    if (const auto constant = constantRateOf(timing))
+        return constant;
+    if (knownTiming(timing)) {
         // frames / (duration * num/den) = frames * den / (duration * num)
         const Wide num = Wide(timing.frames) * Wide(timing.timeBase.den);
         const Wide den = Wide(timing.duration) * Wide(timing.timeBase.num);
         const Wide divisor = greatestCommonDivisor(num, den);
         return approximate(num / divisor, den / divisor, kLimit);
     }
-    if (firstValid)
-        return fitFraction(std::uint64_t(firstValid->num), std::uint64_t(firstValid->den), kLimit);
+    for (const Fraction& rate : timing.nominalRates) {
+        if (usable(rate))
+            return fitFraction(std::uint64_t(rate.num), std::uint64_t(rate.den), kLimit);
+    }
     return std::nullopt;
 }
 

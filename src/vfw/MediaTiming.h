@@ -28,6 +28,10 @@ struct StreamTiming {
     std::span<const Fraction> nominalRates;  ///< the rates the file states, most trusted first
 };
 
+/// The first nominal rate at which the frames last the duration within half a frame, reduced; none when the
+/// duration is unknown or no nominal rate fits.
+std::optional<Fraction> constantRateOf(const StreamTiming& timing);
+
 /// The stream's frame rate, reduced, with terms up to INT32_MAX. A stream whose frames last its duration,
 /// within half a frame, at one of its nominal rates has that rate exactly (24000/1001, not 23.976). Any other
 /// has the exact average, frames over duration. With no duration known, the first valid nominal rate; none

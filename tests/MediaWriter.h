@@ -28,6 +28,8 @@ struct MediaVideo {
     std::map<std::string, std::string> tags;
     /// Packets of this many bytes of nothing instead of coded frames (the codec then only names them).
     int fakePacketBytes = 0;
+    /// A subtitle stream with one cue, numbered between the video and the audio streams.
+    bool subtitles = false;
 };
 
 /// An audio stream to write: 16-bit stereo silence in packets of equal length.
@@ -117,7 +119,7 @@ inline std::string encode(const MediaVideo& video, bool globalHeader, AVCodecPar
 }  // namespace media_detail
 
 /// Writes `path` with the muxer `format` ("matroska", "mp4", "mpegts", ...) and its options: the video stream
-/// first, if any, then the audio stream. Returns an empty text, or what went wrong.
+/// first, if any, then its subtitles, then the audio stream. Returns an empty text, or what went wrong.
 inline std::string writeMedia(const std::string& path, const char* format, const std::optional<MediaVideo>& video,
                               const std::optional<MediaAudio>& audio = std::nullopt,
                               const std::map<std::string, std::string>& muxerOptions = {}) {
@@ -148,6 +150,13 @@ inline std::string writeMedia(const std::string& path, const char* format, const
         for (const auto& [key, value] : video->tags)
             av_dict_set(&videoStream->metadata, key.c_str(), value.c_str(), 0);
     }
+    AVStream* subtitleStream = nullptr;
+    if (video && video->subtitles && error.empty()) {
+        subtitleStream = avformat_new_stream(output, nullptr);
+        subtitleStream->codecpar->codec_type = AVMEDIA_TYPE_SUBTITLE;
+        subtitleStream->codecpar->codec_id = AV_CODEC_ID_SUBRIP;
+        subtitleStream->time_base = AVRational{1, 1000};
+    }
     if (audio && error.empty()) {
         audioStream = avformat_new_stream(output, nullptr);
         AVCodecParameters* p = audioStream->codecpar;
@@ -171,6 +180,19 @@ inline std::string writeMedia(const std::string& path, const char* format, const
         if (int code = avformat_write_header(output, &options); code < 0)
             error = errorText("avformat_write_header", code);
         av_dict_free(&options);
+    }
+    if (subtitleStream && error.empty()) {
+        AVPacket* cue = av_packet_alloc();
+        const std::string text = "Hello";
+        av_new_packet(cue, int(text.size()));
+        std::copy(text.begin(), text.end(), cue->data);
+        cue->pts = cue->dts = 0;
+        cue->duration = 1000;
+        cue->flags |= AV_PKT_FLAG_KEY;
+        cue->stream_index = subtitleStream->index;
+        if (int code = av_interleaved_write_frame(output, cue); code < 0)
+            error = errorText("av_interleaved_write_frame", code);
+        av_packet_free(&cue);
     }
     // Packets go to the muxer in time order, a video frame before the audio that starts with it.
     std::size_t nextVideo = 0;

@@ -167,6 +167,8 @@ TEST_F(MediaFiles, ReportTheirSizeLengthRateAndStreams) {
     // A cut copied the whole film's count: the duration, written afresh, gives it away.
     MediaVideo stale = steady(40, {25, 1});
     stale.tags["NUMBER_OF_FRAMES"] = "1000";
+    MediaVideo subtitled = steady(25, {25, 1});
+    subtitled.subtitles = true;
     MediaVideo vp8 = steady(30, {25, 1});
     vp8.encoder = "libvpx";
     MediaVideo mpeg2 = steady(24, {24000, 1001});
@@ -201,8 +203,8 @@ TEST_F(MediaFiles, ReportTheirSizeLengthRateAndStreams) {
          " [audio 2ch 48000 Hz 48000 tag 1 16 bits, block 4]"},
         {"ntsc.ts", "mpegts", mpeg2, std::nullopt,
          "64x48 24 @ 24000/1001 (mpegts, frames counted) [video 64x48 24 @ 24000/1001 YV12 12]"},
-        {"with-audio.mkv", "matroska", steady(25, {25, 1}), MediaAudio{48000, 960, 50},
-         "64x48 25 @ 25/1 (matroska, frames counted) [video 64x48 25 @ 25/1 YV12 12]"
+        {"with-audio.mkv", "matroska", subtitled, MediaAudio{48000, 960, 50},
+         "64x48 25 @ 25/1 (matroska, frames counted) [video 64x48 25 @ 25/1 YV12 12] [other, format 0]"
          " [audio 2ch 48000 Hz 48000 tag 1 16 bits, block 4]"},
         {"audio.mka", "matroska", std::nullopt, MediaAudio{48000, 960, 100},
          "0x0 96000 @ 48000/1 (matroska, frames counted) [audio 2ch 48000 Hz 96000 tag 1 16 bits, block 4]"},

@@ -156,6 +156,20 @@ struct StreamLength {
     std::int64_t samples = 0;   // audio
 };
 
+/// `a + b`, held at the ends of the range instead of overflowing: a hostile file's timestamps may be anything.
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? INT64_MAX : INT64_MIN;
+    return sum;
+}
+
+/// `to - from` for `to` >= `from`, or 0 when the difference does not fit.
+std::int64_t distanceBetween(std::int64_t from, std::int64_t to) {
+    const __int128 difference = (__int128)to - from;
+    return difference > 0 && difference <= INT64_MAX ? std::int64_t(difference) : 0;
+}
+
 /// Packet figures gathered in the counting pass, for one stream.
 struct Tally {
     std::int64_t packets = 0;
@@ -170,7 +184,7 @@ struct Tally {
         ++packets;
         const bool hasDuration = packet.duration > 0;
         if (hasDuration)
-            durations += packet.duration;
+            durations = saturatingAdd(durations, packet.duration);
         else
             durationMissing = true;
         const std::int64_t start = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
@@ -181,17 +195,17 @@ struct Tally {
             lastStart = start;
             lastHasDuration = hasDuration;
         }
-        lastEnd = std::max(lastEnd, hasDuration ? start + packet.duration : start);
+        lastEnd = std::max(lastEnd, hasDuration ? saturatingAdd(start, packet.duration) : start);
     }
 
-    /// From the first frame's start to the last one's end. When the last frame does not say how long it
-    /// lasts, the frames before it show the average.
+    /// From the first frame's start to the last one's end, 0 when unknown. When the last frame does not say
+    /// how long it lasts, the frames before it show the average.
     std::int64_t span() const {
-        if (firstStart == INT64_MAX || lastEnd <= firstStart)
+        if (firstStart == INT64_MAX)
             return 0;
         if (lastHasDuration || packets < 2)
-            return lastEnd - firstStart;
-        const __int128 stretched = (__int128)(lastStart - firstStart) * packets / (packets - 1);
+            return distanceBetween(firstStart, lastEnd);
+        const __int128 stretched = (__int128)distanceBetween(firstStart, lastStart) * packets / (packets - 1);
         return stretched > INT64_MAX ? 0 : std::int64_t(stretched);
     }
 };

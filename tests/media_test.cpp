@@ -213,6 +213,35 @@ TEST_F(MediaFiles, ReportTheirSizeLengthRateAndStreams) {
         EXPECT_EQ(f.expected, describe(write(f))) << f.name;
 }
 
+// Scripts start from media files through the source filters that real scripts use: each reaches the file
+// through this library and shapes what it reads.
+TEST_F(MediaFiles, ScriptsOpenThemThroughTheirSourceFilters) {
+    write({"ntsc.mkv", "matroska", steady(48, {24000, 1001}), MediaAudio{48000, 1001, 48}, ""});
+    write({"ntsc.mp4", "mp4", steady(48, {24000, 1001}), std::nullopt, ""});
+    write({"variable.mkv", "matroska", variable(), std::nullopt, ""});
+    const std::pair<const char*, const char*> rows[] = {
+        {"LoadPlugin(\"ffms2.dll\")\nFFVideoSource(\"ntsc.mkv\")",
+         "64x48 48 @ 24000/1001 (AVS script) [video 64x48 48 @ 24000/1001 YV12 12]"},
+        // Two seconds of film as 29.97 frames a second.
+        {"FFVideoSource(\"ntsc.mkv\", fpsnum=30000, fpsden=1001)",
+         "64x48 60 @ 30000/1001 (AVS script) [video 64x48 60 @ 30000/1001 YV12 12]"},
+        {"FFmpegSource2(\"ntsc.mkv\", atrack=-1)",
+         "64x48 48 @ 24000/1001 (AVS script) [video 64x48 48 @ 24000/1001 YV12 12]"
+         " [audio 2ch 48000 Hz 48048 tag 65534 16 bits, block 4]"},
+        {"LSMASHVideoSource(\"ntsc.mp4\")",
+         "64x48 48 @ 24000/1001 (AVS script) [video 64x48 48 @ 24000/1001 YV12 12]"},
+        // 450 ms at 40 frames a second.
+        {"LWLibavVideoSource(\"variable.mkv\", fpsnum=40)",
+         "64x48 18 @ 40/1 (AVS script) [video 64x48 18 @ 40/1 YV12 12]"},
+        {"LSMASHVideoSource(\"ntsc.mkv\")", "error -2147205018: LSMASHVideoSource:"},
+    };
+    for (const auto& [script, expected] : rows) {
+        SCOPED_TRACE(script);
+        const std::string got = describe(write("main.avs", script));
+        EXPECT_EQ(expected, got.substr(0, std::string_view(expected).size()));
+    }
+}
+
 TEST_F(MediaFiles, AudioInMillisecondsIsAsLongAsItsTimestampsSay) {
     // 2,000 packets of 1,000 samples at 48 kHz: 20.833 ms each, stored as 20 or 21 ms. Adding those up would
     // make 41.7 s of 41.667 s; the timestamps are right to a millisecond.

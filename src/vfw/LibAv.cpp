@@ -55,6 +55,7 @@ Loaded load() {
     resolve(codec, "av_packet_alloc", &f.packetAlloc, &error);
     resolve(codec, "av_packet_free", &f.packetFree, &error);
     resolve(codec, "av_packet_unref", &f.packetUnref, &error);
+    resolve(codec, "av_get_audio_frame_duration2", &f.audioFrameSamples, &error);
     resolve(format, "av_demuxer_iterate", &f.demuxerIterate, &error);
     resolve(format, "av_probe_input_buffer2", &f.probeInputBuffer, &error);
     resolve(format, "avformat_alloc_context", &f.allocContext, &error);

@@ -26,6 +26,7 @@ struct LibAv {
     decltype(&av_packet_alloc) packetAlloc;
     decltype(&av_packet_free) packetFree;
     decltype(&av_packet_unref) packetUnref;
+    decltype(&av_get_audio_frame_duration2) audioFrameSamples;
 
     decltype(&av_demuxer_iterate) demuxerIterate;
     decltype(&av_probe_input_buffer2) probeInputBuffer;

@@ -179,6 +179,17 @@ struct Tally {
     std::int64_t lastStart = INT64_MIN;
     std::int64_t lastEnd = INT64_MIN;
     bool lastHasDuration = false;
+    // Audio: the samples each packet's size gives, for codecs whose packets say it exactly (PCM, AAC, MP3,
+    // AC-3, ...).
+    std::int64_t codedSamples = 0;
+    bool codedSamplesMissing = false;
+
+    void addSamples(int samples) {
+        if (samples > 0)
+            codedSamples = saturatingAdd(codedSamples, samples);
+        else
+            codedSamplesMissing = true;
+    }
 
     void add(const AVPacket& packet) {
         ++packets;
@@ -382,8 +393,13 @@ HRESULT countedLengths(const LibAv& av, MediaInput& input, std::uint64_t fileSiz
         code = input.read(packet, &end, detail);
         if (code != AVIERR_OK || end)
             break;
-        if (unsigned(packet->stream_index) < tallies.size())
-            tallies[unsigned(packet->stream_index)].add(*packet);
+        if (unsigned(packet->stream_index) < tallies.size()) {
+            Tally& tally = tallies[unsigned(packet->stream_index)];
+            tally.add(*packet);
+            AVStream& stream = *context.streams[packet->stream_index];
+            if (isAudio(stream))
+                tally.addSamples(av.audioFrameSamples(stream.codecpar, packet->size));
+        }
         av.packetUnref(packet);
         if (++packets > maxPackets) {
             *detail = "the file holds more packets than its size allows";
@@ -415,7 +431,9 @@ HRESULT countedLengths(const LibAv& av, MediaInput& input, std::uint64_t fileSiz
                 length.timeBase = kNanosecond;
             }
         }
-        if (isAudio(stream)) {
+        if (isAudio(stream) && tally.packets > 0 && !tally.codedSamplesMissing) {
+            length.samples = tally.codedSamples;  // exact: what decoding the packets would give
+        } else if (isAudio(stream)) {
             // The packets' durations add up exactly when the time base resolves single samples. In a coarser
             // one (Matroska counts milliseconds) each duration is rounded and the errors add up over an hour
             // to seconds; the span of the timestamps is then right to one tick. So it is when some packets do

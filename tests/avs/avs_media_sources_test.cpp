@@ -2,6 +2,7 @@
 // which streams each asks a file for, what its arguments make of the clip, what it refuses; and the reader
 // of DGIndex projects on its own.
 #include "CallBuiltin.h"
+#include "ClipFixtures.h"
 #include "Engine.h"
 #include "Families.h"
 #include "HostileArguments.h"
@@ -26,25 +27,10 @@ using avs::Value;
 
 // ---- Fixtures ----
 
-ClipInfo video(int width, int height, const char* pixelType, int frames, std::uint32_t fpsNumerator,
-               std::uint32_t fpsDenominator = 1) {
-    ClipInfo clip;
-    clip.width = width;
-    clip.height = height;
-    clip.pixelType = *avs::PixelType::fromName(pixelType);
-    clip.frameCount = frames;
-    clip.fpsNumerator = fpsNumerator;
-    clip.fpsDenominator = fpsDenominator;
-    return clip;
-}
+using testing_support::video;
 
 ClipInfo audio(int rate, int channels, SampleType type, std::int64_t samples) {
-    ClipInfo clip;
-    clip.audioRate = rate;
-    clip.audioChannels = channels;
-    clip.sampleType = type;
-    clip.audioSamples = samples;
-    return clip;
+    return testing_support::audioOnly(rate, channels, type, samples);
 }
 
 // A media file as the video-file library sees it: its streams in file order, each video or audio.

@@ -1,6 +1,7 @@
 // The source, edit, frame rate, field and audio filters, row by row: what each makes of its arguments and
 // input clips, and what it refuses.
 #include "CallBuiltin.h"
+#include "ClipFixtures.h"
 #include "Engine.h"
 #include "Families.h"
 #include "HostileArguments.h"
@@ -28,29 +29,9 @@ using avs::Value;
 
 // ---- Fixtures ----
 
-ClipInfo video(int width, int height, const char* pixelType, int frames, std::uint32_t fpsNumerator,
-               std::uint32_t fpsDenominator = 1) {
-    ClipInfo clip;
-    clip.width = width;
-    clip.height = height;
-    clip.pixelType = *avs::PixelType::fromName(pixelType);
-    clip.frameCount = frames;
-    clip.fpsNumerator = fpsNumerator;
-    clip.fpsDenominator = fpsDenominator;
-    return clip;
-}
-
-ClipInfo withAudio(ClipInfo clip, int rate, int channels, SampleType type, std::int64_t samples) {
-    clip.audioRate = rate;
-    clip.audioChannels = channels;
-    clip.sampleType = type;
-    clip.audioSamples = samples;
-    return clip;
-}
-
-ClipInfo audioOnly(int rate, int channels, SampleType type, std::int64_t samples) {
-    return withAudio(ClipInfo{}, rate, channels, type, samples);
-}
+using testing_support::audioOnly;
+using testing_support::video;
+using testing_support::withAudio;
 
 ClipInfo fieldBased(ClipInfo clip, bool topFieldFirst) {
     clip.fieldBased = true;

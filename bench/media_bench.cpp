@@ -1,5 +1,6 @@
-// What a media file query costs: a small MP4 whose index states its length against the same clip in
-// Matroska, whose frames are counted; and the count over a 1 GiB Matroska file next to a plain sequential
+// What a media file query costs: a small and a two-hour MP4 whose index states their length, each next to
+// libavformat alone counting its packets, and the small clip in Matroska, whose frames are counted; and the
+// count over a 1 GiB Matroska file next to a plain sequential
 // read of it, the most the disk (or the page cache) can give.
 #include "MediaWriter.h"
 #include "vfw.h"
@@ -64,6 +65,13 @@ const BenchFile& smallClip(const char* name, const char* muxer) {
     return *files.back();
 }
 
+/// Two hours of 25 fps video in MP4 (180,000 tiny coded frames): its sample table, which the query reads,
+/// is 720 times the small clip's.
+const BenchFile& longMp4() {
+    static BenchFile file("long.mp4", "mp4", steady(180'000));
+    return file;
+}
+
 /// 1 GiB of Matroska in 100,000-byte frames (a 1080p film's usual size) and no statistics tags, so that its
 /// frames must be counted.
 const BenchFile& bigClip() {
@@ -105,6 +113,44 @@ void runQuery(benchmark::State& state, const BenchFile& file) {
 
 void BM_QueryStatedMp4(benchmark::State& state) { runQuery(state, smallClip("small.mp4", "mp4")); }
 BENCHMARK(BM_QueryStatedMp4)->Unit(benchmark::kMicrosecond);
+
+void BM_QueryStatedLongMp4(benchmark::State& state) { runQuery(state, longMp4()); }
+BENCHMARK(BM_QueryStatedLongMp4)->Unit(benchmark::kMicrosecond);
+
+/// What a prober that counts packets does, with libavformat alone on the same files: open by name, find the
+/// streams' parameters, then read every packet and count the first video stream's.
+void runPacketCount(benchmark::State& state, const BenchFile& file) {
+    if (!file.error().empty()) {
+        state.SkipWithError(file.error().c_str());
+        return;
+    }
+    av_log_set_level(AV_LOG_QUIET);
+    std::int64_t frames = 0;
+    AVPacket* packet = av_packet_alloc();
+    for (auto _ : state) {
+        AVFormatContext* context = nullptr;
+        if (avformat_open_input(&context, file.path().c_str(), nullptr, nullptr) < 0 ||
+            avformat_find_stream_info(context, nullptr) < 0) {
+            avformat_close_input(&context);
+            state.SkipWithError("libavformat cannot open the file");
+            break;
+        }
+        frames = 0;
+        while (av_read_frame(context, packet) >= 0) {
+            frames += packet->stream_index == 0;
+            av_packet_unref(packet);
+        }
+        avformat_close_input(&context);
+    }
+    av_packet_free(&packet);
+    state.counters["frames"] = double(frames);
+}
+
+void BM_LibavformatCountSmallMp4(benchmark::State& state) { runPacketCount(state, smallClip("small.mp4", "mp4")); }
+BENCHMARK(BM_LibavformatCountSmallMp4)->Unit(benchmark::kMicrosecond);
+
+void BM_LibavformatCountLongMp4(benchmark::State& state) { runPacketCount(state, longMp4()); }
+BENCHMARK(BM_LibavformatCountLongMp4)->Unit(benchmark::kMicrosecond);
 
 void BM_QueryCountedMkv(benchmark::State& state) { runQuery(state, smallClip("small.mkv", "matroska")); }
 BENCHMARK(BM_QueryCountedMkv)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the AVI header reader, the script engine and the media handler for $1 seconds each (default 60),
-# starting from the test clips.
+# Fuzzes the AVI header reader, the script engine, the media handler and the DGIndex project reader for $1
+# seconds each (default 60), starting from the test clips.
 # Exits non-zero when the fuzzer finds a crash, a hang or a leak; the input that shows it is kept in
 # build/fuzz/findings/.
 set -euo pipefail
@@ -48,3 +48,14 @@ if ! build/fuzz/fuzz/media_fuzzer "$work/media_corpus" "$work/media_seeds" \
     exit 1
 fi
 echo "media_fuzzer: no findings in ${seconds} s"
+
+# The DGIndex project reader, from a small project of a telecined film.
+cmake --build --preset fuzz --target d2v_fuzzer
+mkdir -p "$work/d2v_corpus"
+if ! build/fuzz/fuzz/d2v_fuzzer "$work/d2v_corpus" "$root/fuzz/seeds" \
+        -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=2048 -timeout=10 \
+        -artifact_prefix="$root/build/fuzz/findings/" -print_final_stats=1; then
+    echo "d2v_fuzzer found a fault; the input is in build/fuzz/findings/" >&2
+    exit 1
+fi
+echo "d2v_fuzzer: no findings in ${seconds} s"

@@ -281,6 +281,16 @@ MediaVideo bulky() {
     return v;
 }
 
+// A damaged transport stream in which a second stream shows up only while the packets are counted, after
+// the streams were probed: it is listed with the others (as neither video nor audio, since nothing is known of
+// it) and the video's count stands.
+TEST_F(MediaFiles, AStreamFoundWhileCountingIsListedToo) {
+    const std::string described = describe(FRAMLET_TEST_DATA "/stream-found-late.ts");
+    EXPECT_EQ(0u, described.rfind("64x48 19 @ ", 0)) << described;
+    EXPECT_NE(std::string::npos, described.find("(mpegts, frames counted) [video 64x48 19 @")) << described;
+    EXPECT_TRUE(described.ends_with("] [other, format 0]")) << described;
+}
+
 TEST_F(MediaFiles, ThatNameOtherFilesOrAreDamagedFailCleanly) {
     const std::string clip = write(Fixture{"clip.mkv", "matroska", steady(10, {25, 1}), std::nullopt, ""});
     const std::string mp4 = readAll(write(Fixture{"clip.mp4", "mp4", steady(10, {25, 1}), std::nullopt, ""}));

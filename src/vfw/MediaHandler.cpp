@@ -393,6 +393,10 @@ HRESULT countedLengths(const LibAv& av, MediaInput& input, std::uint64_t fileSiz
         code = input.read(packet, &end, detail);
         if (code != AVIERR_OK || end)
             break;
+        // Some containers (MPEG-TS, MPEG-PS) find streams as they go: a stream found late is counted from
+        // its first packet on.
+        if (unsigned(packet->stream_index) >= tallies.size() && unsigned(packet->stream_index) < context.nb_streams)
+            tallies.resize(context.nb_streams);
         if (unsigned(packet->stream_index) < tallies.size()) {
             Tally& tally = tallies[unsigned(packet->stream_index)];
             tally.add(*packet);
@@ -416,6 +420,7 @@ HRESULT countedLengths(const LibAv& av, MediaInput& input, std::uint64_t fileSiz
         return code;
     reportProgress(fileSize, fileSize);
 
+    tallies.resize(context.nb_streams);
     lengths->assign(context.nb_streams, StreamLength{});
     const bool matroska = isDemuxer(context, "matroska");
     for (unsigned i = 0; i < context.nb_streams; ++i) {

@@ -30,6 +30,9 @@ struct MediaVideo {
     int fakePacketBytes = 0;
     /// A subtitle stream with one cue, numbered between the video and the audio streams.
     bool subtitles = false;
+    /// B-frames between the reference frames: packets then come in decoding order, each shown later than it
+    /// is decoded. Only for frames at a steady rate.
+    int bFrames = 0;
 };
 
 /// An audio stream to write: 16-bit stereo silence in packets of equal length.
@@ -66,7 +69,7 @@ inline std::string encode(const MediaVideo& video, bool globalHeader, AVCodecPar
     context->height = video.height;
     context->pix_fmt = AV_PIX_FMT_YUV420P;
     context->time_base = AVRational{1, 25};
-    context->max_b_frames = 0;
+    context->max_b_frames = video.bFrames;
     context->gop_size = 12;
     if (globalHeader)  // else the coded frames carry their own headers, as MPEG-TS needs
         context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -219,10 +222,21 @@ inline std::string writeMedia(const std::string& path, const char* format, const
                 packet = videoPackets[nextVideo];
             }
             const std::size_t i = nextVideo++;
-            const std::int64_t start = video->starts[i];
-            const std::int64_t end = i + 1 < video->starts.size() ? video->starts[i + 1] : start + video->lastDuration;
-            packet->pts = packet->dts = av_rescale_q(start, video->timeBase, videoStream->time_base);
-            packet->duration = av_rescale_q(end, video->timeBase, videoStream->time_base) - packet->pts;
+            if (video->bFrames > 0) {
+                // The encoder numbered the frames: pts is the frame shown, dts the one decoded (from -1 on).
+                const std::int64_t step = video->starts.size() > 1 ? video->starts[1] - video->starts[0] : 1;
+                const std::int64_t shown = video->starts[0] + packet->pts * step;
+                const std::int64_t decoded = video->starts[0] + packet->dts * step;
+                packet->pts = av_rescale_q(shown, video->timeBase, videoStream->time_base);
+                packet->dts = av_rescale_q(decoded, video->timeBase, videoStream->time_base);
+                packet->duration = av_rescale_q(step, video->timeBase, videoStream->time_base);
+            } else {
+                const std::int64_t start = video->starts[i];
+                const std::int64_t end =
+                    i + 1 < video->starts.size() ? video->starts[i + 1] : start + video->lastDuration;
+                packet->pts = packet->dts = av_rescale_q(start, video->timeBase, videoStream->time_base);
+                packet->duration = av_rescale_q(end, video->timeBase, videoStream->time_base) - packet->pts;
+            }
             packet->stream_index = videoStream->index;
         } else {
             const int bytes = audio->samplesPerPacket * 4;

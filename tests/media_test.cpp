@@ -173,6 +173,11 @@ TEST_F(MediaFiles, ReportTheirSizeLengthRateAndStreams) {
     vp8.encoder = "libvpx";
     MediaVideo mpeg2 = steady(24, {24000, 1001});
     mpeg2.encoder = "mpeg2video";
+    // Pictures shown in another order than they are decoded: MP4 shifts them with an edit list.
+    MediaVideo reordered = steady(48, {24000, 1001});
+    reordered.bFrames = 2;
+    MediaVideo reorderedMpeg2 = reordered;
+    reorderedMpeg2.encoder = "mpeg2video";
     const Fixture fixtures[] = {
         {"steady.mkv", "matroska", steady(50, {25, 1}), std::nullopt,
          "64x48 50 @ 25/1 (matroska, frames counted) [video 64x48 50 @ 25/1 YV12 12]"},
@@ -201,6 +206,12 @@ TEST_F(MediaFiles, ReportTheirSizeLengthRateAndStreams) {
         {"steady.mov", "mov", steady(25, {25, 1}), MediaAudio{48000, 960, 50},
          "64x48 25 @ 25/1 (mov, frames stated) [video 64x48 25 @ 25/1 YV12 12]"
          " [audio 2ch 48000 Hz 48000 tag 1 16 bits, block 4]"},
+        {"reordered.mp4", "mp4", reordered, std::nullopt,
+         "64x48 48 @ 24000/1001 (mov, frames stated) [video 64x48 48 @ 24000/1001 YV12 12]"},
+        {"reordered.mkv", "matroska", reordered, std::nullopt,
+         "64x48 48 @ 24000/1001 (matroska, frames counted) [video 64x48 48 @ 24000/1001 YV12 12]"},
+        {"reordered.ts", "mpegts", reorderedMpeg2, std::nullopt,
+         "64x48 48 @ 24000/1001 (mpegts, frames counted) [video 64x48 48 @ 24000/1001 YV12 12]"},
         {"ntsc.ts", "mpegts", mpeg2, std::nullopt,
          "64x48 24 @ 24000/1001 (mpegts, frames counted) [video 64x48 24 @ 24000/1001 YV12 12]"},
         {"with-audio.mkv", "matroska", subtitled, MediaAudio{48000, 960, 50},

@@ -68,7 +68,10 @@ inline std::string encode(const MediaVideo& video, bool globalHeader, AVCodecPar
     context->width = video.width;
     context->height = video.height;
     context->pix_fmt = AV_PIX_FMT_YUV420P;
-    context->time_base = AVRational{1, 25};
+    // The coded pictures state the rate too (MPEG-2's sequence header does): the file's own, else 25.
+    const bool rateStated = video.frameRate.num > 0 && video.frameRate.den > 0;
+    context->time_base = rateStated ? av_inv_q(video.frameRate) : AVRational{1, 25};
+    context->framerate = rateStated ? video.frameRate : AVRational{25, 1};
     context->max_b_frames = video.bFrames;
     context->gop_size = 12;
     if (globalHeader)  // else the coded frames carry their own headers, as MPEG-TS needs

@@ -58,6 +58,48 @@ TEST(MediaTiming, RateIsTheStatedOneWhenTheFramesFitItElseTheAverage) {
     }
 }
 
+// Times that only some pictures carry (MPEG-PS) show a constant rate by falling on its frame grid, whatever
+// the times the demuxer makes up for the others.
+TEST(MediaTiming, TimesOnARatesGridShowThatRate) {
+    const Fraction ntsc{24000, 1001};
+    const Fraction pal{25, 1};
+    auto ntscTicks = [](std::int64_t frame) { return (frame * 3753'75 + 50) / 100; };  // 90 kHz, rounded
+    struct Case {
+        const char* name;
+        Fraction rate;
+        Fraction timeBase;
+        std::vector<std::int64_t> times;
+        std::int64_t frames;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"24000/1001 at 90 kHz, some pictures", ntsc, {1, 90000},
+         {ntscTicks(5), ntscTicks(0), ntscTicks(19), ntscTicks(23)}, 24, true},
+        {"more places than frames", ntsc, {1, 90000}, {ntscTicks(0), ntscTicks(23)}, 10, false},
+        {"a time off the grid", ntsc, {1, 90000}, {ntscTicks(0), ntscTicks(4) + 2, ntscTicks(8)}, 24, false},
+        {"milliseconds rounded", ntsc, {1, 1000}, {0, 42, 83, 125, 167, 209}, 6, true},
+        {"variable: 40 then 50 ms", pal, {1, 1000}, {0, 40, 80, 130}, 4, false},
+        {"a tick as long as a frame tells nothing", pal, {1, 25}, {0, 1, 2}, 3, false},
+        {"one time tells nothing", pal, {1, 1000}, {0}, 1, false},
+    };
+    for (const Case& c : cases) {
+        vfw::FrameGrid grid(c.rate, c.timeBase);
+        for (std::int64_t time : c.times)
+            grid.add(time);
+        EXPECT_EQ(c.holds, grid.holds(c.frames)) << c.name;
+    }
+    // A duration that misses by a frame, as made-up times give, still takes the rate the grid shows.
+    const vfw::FrameGrid grids[] = {[&] {
+        vfw::FrameGrid grid(ntsc, {1, 90000});
+        for (std::int64_t frame : {0, 19, 23})
+            grid.add(ntscTicks(frame));
+        return grid;
+    }()};
+    const Fraction rates[] = {ntsc};
+    EXPECT_EQ(ntsc, vfw::frameRateOf({24, 24 * 3754 + 3754, {1, 90000}, rates, grids}));
+    EXPECT_NE(ntsc, vfw::frameRateOf({24, 24 * 3754 + 3754, {1, 90000}, rates}));
+}
+
 TEST(MediaTiming, AveragesTooFineForThirtyTwoBitsGetTheirBestApproximation) {
     EXPECT_EQ((Fraction{3, 1}), vfw::fitFraction(6, 2, INT32_MAX));
     // pi to 20 digits: 1146408/364913 is its best approximation with terms below 2^21.
@@ -212,6 +254,10 @@ TEST_F(MediaFiles, ReportTheirSizeLengthRateAndStreams) {
          "64x48 48 @ 24000/1001 (matroska, frames counted) [video 64x48 48 @ 24000/1001 YV12 12]"},
         {"reordered.ts", "mpegts", reorderedMpeg2, std::nullopt,
          "64x48 48 @ 24000/1001 (mpegts, frames counted) [video 64x48 48 @ 24000/1001 YV12 12]"},
+        {"reordered.mpg", "mpeg", reorderedMpeg2, std::nullopt,
+         "64x48 48 @ 24000/1001 (mpeg, frames counted) [video 64x48 48 @ 24000/1001 YV12 12]"},
+        {"ntsc.mpg", "mpeg", mpeg2, std::nullopt,
+         "64x48 24 @ 24000/1001 (mpeg, frames counted) [video 64x48 24 @ 24000/1001 YV12 12]"},
         {"ntsc.ts", "mpegts", mpeg2, std::nullopt,
          "64x48 24 @ 24000/1001 (mpegts, frames counted) [video 64x48 24 @ 24000/1001 YV12 12]"},
         {"with-audio.mkv", "matroska", subtitled, MediaAudio{48000, 960, 50},

@@ -14,6 +14,7 @@ extern "C" {
 #include "Progress.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -154,7 +155,14 @@ struct StreamLength {
     std::int64_t duration = 0;  // in `timeBase`; 0 when unknown
     AVRational timeBase{1, 1};
     std::int64_t samples = 0;   // audio
+    std::array<FrameGrid, 2> grids{};  // video, when counted: the times checked against its nominal rates
 };
+
+/// The rates a video stream states, most trusted first: its average, then its base rate.
+std::array<Fraction, 2> nominalRatesOf(const AVStream& stream) {
+    return {Fraction{stream.avg_frame_rate.num, stream.avg_frame_rate.den},
+            Fraction{stream.r_frame_rate.num, stream.r_frame_rate.den}};
+}
 
 /// `a + b`, held at the ends of the range instead of overflowing: a hostile file's timestamps may be anything.
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
@@ -171,14 +179,49 @@ std::int64_t distanceBetween(std::int64_t from, std::int64_t to) {
 }
 
 /// Packet figures gathered in the counting pass, for one stream.
-struct Tally {
+/// From the first of some timestamped packets to the end of the last.
+struct TimeSpan {
     std::int64_t packets = 0;
-    std::int64_t durations = 0;  // the sum of the packets' durations
-    bool durationMissing = false;
     std::int64_t firstStart = INT64_MAX;
     std::int64_t lastStart = INT64_MIN;
     std::int64_t lastEnd = INT64_MIN;
     bool lastHasDuration = false;
+
+    void add(std::int64_t start, std::int64_t duration) {
+        ++packets;
+        const bool hasDuration = duration > 0;
+        firstStart = std::min(firstStart, start);
+        if (start >= lastStart) {
+            lastStart = start;
+            lastHasDuration = hasDuration;
+        }
+        lastEnd = std::max(lastEnd, hasDuration ? saturatingAdd(start, duration) : start);
+    }
+
+    /// 0 when unknown. When the last packet does not say how long it lasts, the ones before it show the
+    /// average.
+    std::int64_t span() const {
+        if (firstStart == INT64_MAX)
+            return 0;
+        if (lastHasDuration || packets < 2)
+            return distanceBetween(firstStart, lastEnd);
+        const __int128 stretched = (__int128)distanceBetween(firstStart, lastStart) * packets / (packets - 1);
+        return stretched > INT64_MAX ? 0 : std::int64_t(stretched);
+    }
+};
+
+struct Tally {
+    std::int64_t packets = 0;
+    std::int64_t durations = 0;  // the sum of the packets' durations
+    bool durationMissing = false;
+    // Decoding times are evenly spaced and in order whatever order the pictures are shown in, so they measure
+    // the stream when every packet has one. Containers that time only some packets (MPEG-PS) leave the rest
+    // to presentation times, which pictures shown out of order make uneven at both ends.
+    TimeSpan decoding;
+    bool decodingTimeMissing = false;
+    TimeSpan presentation;
+    // Video: the presentation times the file holds, against each nominal rate's frame grid.
+    std::array<FrameGrid, 2> grids{};
     // Audio: the samples each packet's size gives, for codecs whose packets say it exactly (PCM, AAC, MP3,
     // AC-3, ...).
     std::int64_t codedSamples = 0;
@@ -198,27 +241,21 @@ struct Tally {
             durations = saturatingAdd(durations, packet.duration);
         else
             durationMissing = true;
+        if (packet.dts != AV_NOPTS_VALUE)
+            decoding.add(packet.dts, packet.duration);
+        else
+            decodingTimeMissing = true;
         const std::int64_t start = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
-        if (start == AV_NOPTS_VALUE)
-            return;
-        firstStart = std::min(firstStart, start);
-        if (start >= lastStart) {
-            lastStart = start;
-            lastHasDuration = hasDuration;
+        if (start != AV_NOPTS_VALUE)
+            presentation.add(start, packet.duration);
+        if (packet.pts != AV_NOPTS_VALUE) {
+            for (FrameGrid& grid : grids)
+                grid.add(packet.pts);
         }
-        lastEnd = std::max(lastEnd, hasDuration ? saturatingAdd(start, packet.duration) : start);
     }
 
-    /// From the first frame's start to the last one's end, 0 when unknown. When the last frame does not say
-    /// how long it lasts, the frames before it show the average.
-    std::int64_t span() const {
-        if (firstStart == INT64_MAX)
-            return 0;
-        if (lastHasDuration || packets < 2)
-            return distanceBetween(firstStart, lastEnd);
-        const __int128 stretched = (__int128)distanceBetween(firstStart, lastStart) * packets / (packets - 1);
-        return stretched > INT64_MAX ? 0 : std::int64_t(stretched);
-    }
+    /// From the first frame's start to the last one's end, 0 when unknown.
+    std::int64_t span() const { return decodingTimeMissing ? presentation.span() : decoding.span(); }
 };
 
 /// Matroska's statistics tag `name`, with or without a language suffix ("NUMBER_OF_FRAMES-eng").
@@ -339,7 +376,7 @@ std::optional<StreamLength> statedByTags(const LibAv& av, const AVStream& stream
     length.frames = *count;
     length.duration = taggedDuration(av, stream);
     if (isVideo(stream)) {
-        const Fraction rates[] = {fractionOf(stream.avg_frame_rate), fractionOf(stream.r_frame_rate)};
+        const std::array<Fraction, 2> rates = nominalRatesOf(stream);
         if (!constantRateOf(StreamTiming{length.frames, length.duration, fractionOf(kNanosecond), rates}))
             return std::nullopt;
         return length;
@@ -378,6 +415,11 @@ HRESULT countedLengths(const LibAv& av, MediaInput& input, std::uint64_t fileSiz
         AVStream& stream = *context.streams[i];
         if (!isVideo(stream) && !isAudio(stream))
             stream.discard = AVDISCARD_ALL;  // the demuxer skips their packets' bodies
+        if (isVideo(stream)) {
+            const std::array<Fraction, 2> rates = nominalRatesOf(stream);
+            for (std::size_t r = 0; r < rates.size(); ++r)
+                tallies[i].grids[r] = FrameGrid(rates[r], fractionOf(stream.time_base));
+        }
     }
     AVPacket* packet = av.packetAlloc();
     if (!packet) {
@@ -430,6 +472,7 @@ HRESULT countedLengths(const LibAv& av, MediaInput& input, std::uint64_t fileSiz
         length.timeBase = stream.time_base;
         length.frames = tally.packets;
         length.duration = tally.span();
+        length.grids = tally.grids;
         if (matroska && isVideo(stream)) {
             if (const std::int64_t tagged = taggedDuration(av, stream); tagged > 0) {
                 length.duration = tagged;
@@ -457,8 +500,9 @@ StreamRecord videoRecord(const AVStream& stream, const StreamLength& length) {
     StreamRecord record;
     AVISTREAMINFOW& info = record.info;
     info.fccType = streamtypeVIDEO;
-    const Fraction rates[] = {fractionOf(stream.avg_frame_rate), fractionOf(stream.r_frame_rate)};
-    const auto rate = frameRateOf(StreamTiming{length.frames, length.duration, fractionOf(length.timeBase), rates});
+    const std::array<Fraction, 2> rates = nominalRatesOf(stream);
+    const auto rate =
+        frameRateOf(StreamTiming{length.frames, length.duration, fractionOf(length.timeBase), rates, length.grids});
     info.dwRate = rate ? DWORD(rate->num) : 0;
     info.dwScale = rate ? DWORD(rate->den) : 1;
     info.dwLength = clampToDword(length.frames);

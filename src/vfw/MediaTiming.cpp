@@ -84,6 +84,39 @@ bool usable(const Fraction& rate) { return rate.valid() && rate.num <= kLimit &&
 
 }  // namespace
 
+FrameGrid::FrameGrid(Fraction rate, Fraction timeBase) {
+    if (usable(rate) && timeBase.valid() && timeBase.num <= kLimit && timeBase.den <= kLimit) {
+        step_ = __int128(timeBase.num) * rate.num;
+        frame_ = __int128(timeBase.den) * rate.den;
+    }
+}
+
+void FrameGrid::add(std::int64_t timestamp) {
+    if (frame_ == 0 || offGrid_)
+        return;
+    if (times_++ == 0)
+        origin_ = timestamp;
+    // The time from the origin in grid units, A = ticks * step; its place k = A / frame to the nearest; it is
+    // on the grid when A lies within a tick of k * frame.
+    const __int128 offset = (__int128(timestamp) - origin_) * step_;
+    const __int128 half = frame_ / 2;
+    const __int128 place = offset >= 0 ? (offset + half) / frame_ : -((-offset + half) / frame_);
+    const __int128 miss = offset - place * frame_;
+    if (miss > step_ || miss < -step_) {
+        offGrid_ = true;
+        return;
+    }
+    if (times_ == 1 || place < first_)
+        first_ = place;
+    if (times_ == 1 || place > last_)
+        last_ = place;
+}
+
+bool FrameGrid::holds(std::int64_t frames) const {
+    const bool fineEnough = frame_ != 0 && 4 * step_ <= frame_;
+    return fineEnough && !offGrid_ && times_ >= 2 && last_ - first_ + 1 <= frames;
+}
+
 Fraction fitFraction(std::uint64_t num, std::uint64_t den, std::uint32_t limit) {
     if (num == 0 || den == 0)
         return Fraction{0, 1};
@@ -94,8 +127,10 @@ Fraction fitFraction(std::uint64_t num, std::uint64_t den, std::uint32_t limit) 
 std::optional<Fraction> constantRateOf(const StreamTiming& timing) {
     if (!knownTiming(timing))
         return std::nullopt;
-    for (const Fraction& rate : timing.nominalRates) {
-        if (usable(rate) && lastsAt(timing, rate))
+    for (std::size_t i = 0; i < timing.nominalRates.size(); ++i) {
+        const Fraction& rate = timing.nominalRates[i];
+        const bool gridHolds = i < timing.grids.size() && timing.grids[i].holds(timing.frames);
+        if (usable(rate) && (lastsAt(timing, rate) || gridHolds))
             return fitFraction(std::uint64_t(rate.num), std::uint64_t(rate.den), kLimit);
     }
     return std::nullopt;

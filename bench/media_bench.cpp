@@ -45,13 +45,7 @@ private:
 };
 
 MediaVideo steady(int frames) {
-    MediaVideo video;
-    video.timeBase = AVRational{1, 25};
-    video.frameRate = AVRational{25, 1};
-    video.lastDuration = 1;
-    for (int i = 0; i < frames; ++i)
-        video.starts.push_back(i);
-    return video;
+    return testing_support::steadyVideo(frames, AVRational{25, 1});
 }
 
 /// Ten seconds of 64x48 video.

@@ -11,14 +11,7 @@ using testing_support::MediaVideo;
 namespace {
 
 MediaVideo steady(int frames, const char* encoder) {
-    MediaVideo video;
-    video.encoder = encoder;
-    video.timeBase = AVRational{1, 25};
-    video.frameRate = AVRational{25, 1};
-    video.lastDuration = 1;
-    for (int i = 0; i < frames; ++i)
-        video.starts.push_back(i);
-    return video;
+    return testing_support::steadyVideo(frames, AVRational{25, 1}, encoder);
 }
 
 }  // namespace

@@ -50,6 +50,17 @@ inline std::vector<std::int64_t> constantRate(int frames, AVRational rate, AVRat
     return starts;
 }
 
+/// `frames` frames at a steady `rate`, timed in ticks of one frame.
+inline MediaVideo steadyVideo(int frames, AVRational rate, const char* encoder = "mpeg4") {
+    MediaVideo video;
+    video.encoder = encoder;
+    video.timeBase = av_inv_q(rate);
+    video.frameRate = rate;
+    video.lastDuration = 1;
+    video.starts = constantRate(frames, rate, video.timeBase);
+    return video;
+}
+
 namespace media_detail {
 
 inline std::string errorText(const char* what, int error) {

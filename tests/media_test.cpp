@@ -171,8 +171,7 @@ MediaVideo video(std::vector<std::int64_t> starts, AVRational timeBase, std::int
 }
 
 MediaVideo steady(int frames, AVRational rate) {
-    const AVRational base = av_inv_q(rate);  // one tick per frame
-    return video(constantRate(frames, rate, base), base, 1, rate);
+    return testing_support::steadyVideo(frames, rate);
 }
 
 /// 10 frames 40 ms apart, then 50 ms apart: 10 frames in 450 ms, 200/9 frames per second.

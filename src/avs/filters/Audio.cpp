@@ -11,16 +11,6 @@
 namespace avs {
 namespace {
 
-// `video`'s video track with `audio`'s audio track.
-ClipInfo withAudioOf(ClipInfo video, const ClipInfo& audio) {
-    video.audioRate = audio.audioRate;
-    video.audioChannels = audio.audioChannels;
-    video.sampleType = audio.sampleType;
-    video.audioSamples = audio.audioSamples;
-    video.channelMask = audio.channelMask;
-    return video;
-}
-
 // Filters that work on 16-bit and float samples only take the others as float.
 ClipInfo asInt16OrFloat(ClipInfo clip) {
     if (clip.sampleType != SampleType::Int16)

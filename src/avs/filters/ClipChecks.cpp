@@ -34,4 +34,13 @@ ClipInfo withoutVideo(ClipInfo clip) {
     return clip;
 }
 
+ClipInfo withAudioOf(ClipInfo video, const ClipInfo& audio) {
+    video.audioRate = audio.audioRate;
+    video.audioChannels = audio.audioChannels;
+    video.sampleType = audio.sampleType;
+    video.audioSamples = audio.audioSamples;
+    video.channelMask = audio.channelMask;
+    return video;
+}
+
 }  // namespace avs

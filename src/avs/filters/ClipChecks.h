@@ -65,4 +65,7 @@ ClipInfo withoutAudio(ClipInfo clip);
 /// The clip without its video track.
 ClipInfo withoutVideo(ClipInfo clip);
 
+/// `video`'s video track with `audio`'s audio track.
+ClipInfo withAudioOf(ClipInfo video, const ClipInfo& audio);
+
 }  // namespace avs

@@ -201,17 +201,11 @@ Value ffmpegSource2(const Args& args, Environment& env) {
         env.fail(named(filter, "atrack must be -2 (none), -1 (the first) or a stream number, not " +
                                    std::to_string(audioTrack)));
     checkRange(args, 16, -3, INT32_MAX, filter, "adjustdelay", env);
-    ClipInfo clip = ffVideo(args, videoTrack, FfVideoArgs{5, 6, 9, 15, 11, 12, 13, 14}, filter, env);
+    const ClipInfo clip = ffVideo(args, videoTrack, FfVideoArgs{5, 6, 9, 15, 11, 12, 13, 14}, filter, env);
     if (audioTrack == -2)
         return clip;
-    const ClipInfo sound =
-        openAudio(args[0].asString(), absoluteOrFirst(audioTrack, filter, "atrack", env), filter, env);
-    clip.audioRate = sound.audioRate;
-    clip.audioChannels = sound.audioChannels;
-    clip.sampleType = sound.sampleType;
-    clip.audioSamples = sound.audioSamples;
-    clip.channelMask = sound.channelMask;
-    return clip;
+    return withAudioOf(
+        clip, openAudio(args[0].asString(), absoluteOrFirst(audioTrack, filter, "atrack", env), filter, env));
 }
 
 // ---- L-SMASH Works ----

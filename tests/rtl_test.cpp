@@ -2,11 +2,17 @@
 #include "ErrorText.h"
 #include "FloatFormat.h"
 #include "MathError.h"
+#include "OpenWatch.h"
+#include "ReadableFile.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +122,57 @@ TEST(DecimalSeparator, FollowsTheNumericLocale) {
         ScopedEnv numeric("LC_NUMERIC", "xx_NOWHERE.UTF-8");  // not installed: the point
         EXPECT_EQ(".", rtl::readDecimalSeparator());
     }
+}
+
+TEST(OpenReadable, RegularFilesOpenAndEverythingElseIsRefusedUnopened) {
+    testing_support::TempFolder folder;
+    const std::string file = folder.write("clip.avi", "twelve bytes");
+    const std::string fifo = folder.path() + "/pipe.avi";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const struct {
+        std::string path;
+        rtl::AlsoAccept also;
+        std::string error;  // empty: it opens
+    } cases[] = {
+        {file, rtl::AlsoAccept::Nothing, ""},
+        {folder.path() + "/missing.avi", rtl::AlsoAccept::Nothing, "No such file or directory"},
+        {folder.path(), rtl::AlsoAccept::Pipe, "is a directory"},
+        {fifo, rtl::AlsoAccept::Nothing, "is not a regular file"},
+        {"/dev/null", rtl::AlsoAccept::Nothing, "is not a regular file"},
+        {"/dev/null", rtl::AlsoAccept::Pipe, "is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        const rtl::ReadableFile opened = rtl::openReadable(c.path, c.also, &error);
+        EXPECT_EQ(c.error.empty(), opened.isOpen());
+        EXPECT_EQ(c.error, error);
+        if (opened.isOpen()) {
+            EXPECT_EQ(12u, opened.size());
+            EXPECT_TRUE(fcntl(opened.fd(), F_GETFD) & FD_CLOEXEC);
+        }
+    }
+    // What is refused is refused before it is opened: the pipe's writer never sees a reader come.
+    std::string error;
+    EXPECT_EQ(0, testing_support::opensDuring(fifo, [&] { rtl::openReadable(fifo, rtl::AlsoAccept::Nothing, &error); }));
+    EXPECT_EQ(1, testing_support::opensDuring(file, [&] { rtl::openReadable(file, rtl::AlsoAccept::Nothing, &error); }));
+}
+
+TEST(OpenReadable, APipeIsReadAsItsWriterGoesWhenAccepted) {
+    testing_support::TempFolder folder;
+    const std::string fifo = folder.path() + "/list";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);  // a writer, without waiting for a reader
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(3, ::write(writer, "a\nb", 3));
+    std::string error;
+    const rtl::ReadableFile list = rtl::openReadable(fifo, rtl::AlsoAccept::Pipe, &error);
+    ASSERT_TRUE(list.isOpen()) << error;
+    EXPECT_EQ(0u, list.size());
+    EXPECT_EQ(0, fcntl(list.fd(), F_GETFL) & O_NONBLOCK) << "a pipe is read blocking";
+    char got[3];
+    EXPECT_EQ(3, ::read(list.fd(), got, sizeof got));
+    close(writer);
 }
 
 }  // namespace

@@ -1,83 +1,36 @@
 #include "ScriptFiles.h"
 
+#include "ReadableFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace avs {
 
 namespace {
 
-/// Closes a file descriptor when it goes out of scope.
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : fd_(fd) {}
-    ~FileHandle() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 std::string tooLarge(std::size_t maxBytes) {
     return "the script is larger than " + std::to_string(maxBytes) + " bytes";
-}
-
-/// Opens `path` for reading when it is a regular file.
-bool openRegular(const std::string& path, int* fd, std::uint64_t* size, std::string* error) {
-    *fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (*fd < 0) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    struct stat status;
-    if (::fstat(*fd, &status) != 0) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        *error = "not a regular file";
-        return false;
-    }
-    *size = static_cast<std::uint64_t>(status.st_size);
-    return true;
 }
 
 }  // namespace
 
 bool DiskScriptFiles::read(const std::string& path, std::size_t maxBytes, std::string* contents, std::string* error) {
-    FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0) {
-        *error = std::strerror(errno);
+    const rtl::ReadableFile file = rtl::openReadable(path, rtl::AlsoAccept::Nothing, error);
+    if (!file.isOpen())
         return false;
-    }
-    struct stat status;
-    if (::fstat(file.get(), &status) != 0) {
-        *error = std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(status.st_mode)) {
-        *error = "not a regular file";
-        return false;
-    }
-    if (static_cast<std::uint64_t>(status.st_size) > maxBytes) {
+    if (file.size() > maxBytes) {
         *error = tooLarge(maxBytes);
         return false;
     }
     contents->clear();
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        const ssize_t got = ::read(file.fd(), buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -97,16 +50,13 @@ bool DiskScriptFiles::read(const std::string& path, std::size_t maxBytes, std::s
 bool DiskScriptFiles::readHead(const std::string& path, std::size_t maxBytes, std::string* bytes,
                                std::string* error) {
     bytes->clear();
-    int fd = -1;
-    std::uint64_t size = 0;
-    const bool opened = openRegular(path, &fd, &size, error);
-    FileHandle file(fd);
-    if (!opened)
+    const rtl::ReadableFile file = rtl::openReadable(path, rtl::AlsoAccept::Nothing, error);
+    if (!file.isOpen())
         return false;
     char buffer[64 * 1024];
     while (bytes->size() < maxBytes) {
         const std::size_t wanted = std::min(sizeof buffer, maxBytes - bytes->size());
-        const ssize_t got = ::read(file.get(), buffer, wanted);
+        const ssize_t got = ::read(file.fd(), buffer, wanted);
         if (got < 0) {
             if (errno == EINTR)
                 continue;

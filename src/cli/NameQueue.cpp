@@ -1,8 +1,5 @@
 #include "NameQueue.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace cli {
@@ -15,26 +12,22 @@ NameQueue::~NameQueue() { closeList(); }
 void NameQueue::openList(const std::string& list) {
     listName_ = list;
     if (list == "-") {
-        listFd_ = STDIN_FILENO;
-        ownsFd_ = false;
-    } else {
-        // A blocking open: a named pipe is a fine list, and it is read as its writer goes.
-        listFd_ = ::open(list.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        if (listFd_ < 0) {
-            onListProblem_(listName_, std::strerror(errno));
-            return;
-        }
-        ownsFd_ = true;
+        reader_.emplace(STDIN_FILENO);
+        return;
     }
-    reader_.emplace(listFd_);
+    // A named pipe is a fine list, read as its writer goes; a device is no list and is never opened.
+    std::string problem;
+    listFile_ = rtl::openReadable(list, rtl::AlsoAccept::Pipe, &problem);
+    if (!listFile_.isOpen()) {
+        onListProblem_(listName_, problem);
+        return;
+    }
+    reader_.emplace(listFile_.fd());
 }
 
 void NameQueue::closeList() {
     reader_.reset();
-    if (ownsFd_)
-        ::close(listFd_);
-    ownsFd_ = false;
-    listFd_ = -1;
+    listFile_ = {};
 }
 
 std::optional<std::string> NameQueue::next() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "LineReader.h"
+#include "ReadableFile.h"
 
 #include <functional>
 #include <optional>
@@ -43,8 +44,7 @@ private:
     std::size_t nextSource_ = 0;
     ListProblemHandler onListProblem_;
     std::string listName_;  // the list being read, if any
-    int listFd_ = -1;
-    bool ownsFd_ = false;  // standard input is read but never closed
+    rtl::ReadableFile listFile_;  // the list opened by name; standard input is read but never closed
     std::optional<LineReader> reader_;
 };
 

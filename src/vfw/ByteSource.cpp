@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vfw {
@@ -19,33 +17,18 @@ bool MemoryByteSource::readAt(std::uint64_t offset, void* buffer, std::size_t co
 }
 
 std::unique_ptr<PosixByteSource> PosixByteSource::open(const char* path, std::string* err) {
-    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        *err = std::strerror(errno);
+    rtl::ReadableFile file = rtl::openReadable(path, rtl::AlsoAccept::Nothing, err);
+    if (!file.isOpen())
         return nullptr;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        *err = std::strerror(errno);
-        ::close(fd);
-        return nullptr;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        *err = S_ISDIR(st.st_mode) ? "is a directory" : "is not a regular file";
-        ::close(fd);
-        return nullptr;
-    }
-    return std::unique_ptr<PosixByteSource>(new PosixByteSource(fd, static_cast<std::uint64_t>(st.st_size)));
+    return std::unique_ptr<PosixByteSource>(new PosixByteSource(std::move(file)));
 }
-
-PosixByteSource::~PosixByteSource() { ::close(fd_); }
 
 bool PosixByteSource::readAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* got,
                              std::string* err) {
     *got = 0;
     char* out = static_cast<char*>(buffer);
     while (*got < count) {
-        ssize_t n = pread(fd_, out + *got, count - *got, static_cast<off_t>(offset + *got));
+        ssize_t n = pread(file_.fd(), out + *got, count - *got, static_cast<off_t>(offset + *got));
         if (n < 0) {
             if (errno == EINTR)
                 continue;

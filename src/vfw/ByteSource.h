@@ -1,6 +1,8 @@
 // Read-only access to the bytes of one file.
 #pragma once
 
+#include "ReadableFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -39,20 +41,18 @@ private:
 /// A regular file on disk, opened read-only.
 class PosixByteSource : public ByteSource {
 public:
-    /// Opens `path` without blocking (a FIFO or a device never holds the caller up) and accepts only a
-    /// regular file. Returns null with `*err` set otherwise.
+    /// Opens `path` when it names a regular file, never opening a device (see rtl::openReadable). Returns
+    /// null with `*err` set otherwise.
     static std::unique_ptr<PosixByteSource> open(const char* path, std::string* err);
-    ~PosixByteSource() override;
 
-    std::uint64_t size() const override { return size_; }
+    std::uint64_t size() const override { return file_.size(); }
     bool readAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* got,
                 std::string* err) override;
 
 private:
-    PosixByteSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    explicit PosixByteSource(rtl::ReadableFile file) : file_(std::move(file)) {}
 
-    int fd_;
-    std::uint64_t size_;
+    rtl::ReadableFile file_;
 };
 
 }  // namespace vfw

@@ -280,7 +280,7 @@ TEST(ImageHeader, DiskFilesGiveOnlyTheirFirstBytes) {
     ASSERT_TRUE(files.readHead((folder / "big.png").string(), 1u << 30, &head, &error)) << error;
     EXPECT_EQ(big.size(), head.size());
     EXPECT_FALSE(files.readHead(folder.string(), 100, &head, &error));
-    EXPECT_EQ("not a regular file", error);
+    EXPECT_EQ("is a directory", error);
     EXPECT_FALSE(files.readHead((folder / "gone.png").string(), 100, &head, &error));
 
     std::ofstream((folder / "clip.avs").string()) << "ImageSource(\"big.png\", end=9)\n";

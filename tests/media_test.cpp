@@ -377,6 +377,25 @@ TEST_F(MediaFiles, ThatNameOtherFilesOrAreDamagedFailCleanly) {
     }
 }
 
+TEST_F(MediaFiles, ContentBeatsAWrongExtension) {
+    const std::string mp4 = write(Fixture{"clip.mp4", "mp4", steady(10, {25, 1}), std::nullopt, ""});
+    const std::string mkv = write(Fixture{"clip.mkv", "matroska", steady(10, {25, 1}), std::nullopt, ""});
+    // The same sound as a plain WAV file and as RF64, which libavformat's muxer writes when asked.
+    const std::string wav = write(Fixture{"plain.wav", "wav", std::nullopt, MediaAudio{48000, 960, 10}, ""});
+    const std::string rf64 =
+        write(Fixture{"rf64.wav", "wav", std::nullopt, MediaAudio{48000, 960, 10}, "", {{"rf64", "always"}}});
+    EXPECT_EQ("RF64", readAll(rf64).substr(0, 4));
+    const std::pair<std::string, std::string> cases[] = {
+        {mp4, "mp4.avi"}, {mp4, "mp4.wav"}, {mkv, "mkv.avi"}, {wav, "wav.bin"}, {rf64, "rf64.bin"},
+    };
+    for (const auto& [original, renamed] : cases) {
+        const std::string expected = describe(original);
+        EXPECT_EQ(std::string::npos, expected.find("error")) << expected;
+        EXPECT_EQ(expected, describe(write(renamed, readAll(original)))) << renamed;
+    }
+    EXPECT_EQ(describe(wav), describe(rf64));
+}
+
 TEST_F(MediaFiles, AFailedReadIsAReadFailureWhereverItHappens) {
     const std::string bytes = readAll(write(Fixture{"bulky.mkv", "matroska", bulky(), std::nullopt, ""}));
     for (const std::uint64_t failFrom : {std::uint64_t(0), std::uint64_t(bytes.size() - 100'000)}) {

@@ -1,4 +1,5 @@
 #include "HandlerRegistry.h"
+#include "OpenWatch.h"
 #include "RiffWriter.h"
 #include "ScriptedHandler.h"
 #include "vfw.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -73,6 +75,110 @@ TEST_F(LibraryTest, ContentDecidesBeforeTheName) {
     handler->script.record = makeRecord(1, 1, 1, 1, 1);
     EXPECT_NE(AVIERR_OK, openResult(file).first);  // the AVI handler finds no headers
     EXPECT_EQ(AVIERR_OK, openResult(path).first);  // while a plain file goes by its name
+}
+
+TEST_F(LibraryTest, APipeIsRefusedBeforeItIsOpenedByNameOrByAScript) {
+    const std::string fifo = (dir / "pipe.avi").string();
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const std::string files[] = {
+        fifo,
+        write("import.avs", "Import(\"pipe.avi\")\n"),
+        write("source.avs", "AviSource(\"pipe.avi\")\n"),
+    };
+    for (const std::string& file : files) {
+        std::pair<HRESULT, std::string> result;
+        EXPECT_EQ(0, testing_support::opensDuring(fifo, [&] { result = openResult(file); })) << file;
+        EXPECT_NE(AVIERR_OK, result.first) << file;
+        EXPECT_NE(std::string::npos, result.second.find("is not a regular file")) << file << ": " << result.second;
+    }
+}
+
+/// The record and first stream of a file, in one line: "AVIERR_OK WAVE 1000 blocks" or the failure.
+std::string wavOutcome(const std::string& file) {
+    PAVIFILE handle = nullptr;
+    const HRESULT code = AVIFileOpenA(&handle, file.c_str(), OF_READ, nullptr);
+    if (code != AVIERR_OK)
+        return "error " + std::to_string(code) + ": " + vfw::lastOpenErrorDetail();
+    AVIFILEINFOA info{};
+    AVIFileInfoA(handle, &info, sizeof info);
+    AVIFileRelease(handle);
+    return std::string(info.szFileType) + " " + std::to_string(info.dwLength) + " blocks of " +
+           std::to_string(info.dwScale) + " at " + std::to_string(info.dwRate);
+}
+
+/// A 64-bit WAV file (form "RF64" or "BW64") whose RIFF and data sizes stand only in its 'ds64' chunk,
+/// with `dataBytes` of samples and a 'LIST' chunk after them that only the data's true size leaves out.
+/// `ds64Extra` follows the chunk's fixed fields: its table of other chunks' sizes.
+std::string wave64(std::string_view formId, std::uint64_t dataBytes, std::uint32_t tableEntries = 0,
+                   std::string_view table = {}, std::string_view before = {}) {
+    const std::string format = riff::waveFormatEx(2, 8000, 16);
+    const std::string trailer = riff::chunk("LIST", "INFOxxxxxxxx");
+    const std::string ds64Fixed = riff::Fields().u64(0).u64(dataBytes).u64(dataBytes / 4).u32(tableEntries);
+    std::string file = riff::Fields()
+                           .code(formId)
+                           .u32(0xFFFFFFFF)
+                           .code("WAVE")
+                           .raw(riff::chunk("ds64", ds64Fixed + std::string(table)))
+                           .raw(before)
+                           .raw(riff::chunk("fmt ", format))
+                           .code("data")
+                           .u32(0xFFFFFFFF)
+                           .raw(std::string(std::size_t(dataBytes), '\x11'))
+                           .raw(trailer);
+    const std::uint64_t riffSize = file.size() - 8;
+    file.replace(20, 8, riff::Fields().u64(riffSize).str());  // the 'ds64' RIFF size
+    return file;
+}
+
+TEST_F(LibraryTest, Rf64AndBw64WavFilesTakeTheirSizesFromTheirDs64Chunk) {
+    const std::string plain = riff::wavFile(riff::waveFormatEx(2, 8000, 16), 400) + riff::chunk("LIST", "INFOxxxxxxxx");
+    std::string bw64Small = plain;  // a BW64 file under 4 GiB may keep its RIFF sizes and no 'ds64'
+    bw64Small.replace(0, 4, "BW64");
+    std::string noDs64 = plain;
+    noDs64.replace(0, 4, "RF64");
+    std::string shortDs64 = wave64("RF64", 400);
+    shortDs64[16] = 20;  // the chunk's size, 20 of the 28 bytes its fixed fields need
+    // A 'JUNK' chunk too large for 32 bits, its size in the table.
+    const std::string junk = riff::Fields().code("JUNK").u32(0xFFFFFFFF).zeros(6).str();
+    const std::string table = riff::Fields().code("JUNK").u64(6).str();
+    const std::string expected = "WAVE 100 blocks of 4 at 32000";
+    const std::pair<std::string, std::string> cases[] = {
+        {write("rf64.wav", wave64("RF64", 400)), expected},
+        {write("rf64.bin", wave64("RF64", 400)), expected},
+        {write("rf64.avi", wave64("RF64", 400)), expected},
+        {write("bw64.wav", wave64("BW64", 400)), expected},
+        {write("bw64-small.wav", bw64Small), expected},
+        {write("junk.wav", wave64("RF64", 400, 1, table, junk)), expected},
+        {write("no-ds64.wav", noDs64), "error -2147205018: the RF64 file has no 'ds64' chunk first"},
+        {write("short-ds64.wav", shortDs64), "error -2147205018: the 'ds64' chunk is too short"},
+        {write("huge-table.wav", wave64("RF64", 400, 100000000)),
+         "error -2147205018: the 'ds64' chunk's table does not fit in it"},
+    };
+    for (const auto& [file, outcome] : cases)
+        EXPECT_EQ(outcome, wavOutcome(file)) << file;
+
+    // Past 4 GiB for real: a sparse file of 5 GiB of samples.
+    const std::uint64_t dataBytes = 5ull << 30;
+    std::string header = wave64("RF64", 0);
+    header.resize(header.size() - riff::chunk("LIST", "INFOxxxxxxxx").size());
+    header.replace(20, 16, riff::Fields().u64(header.size() - 8 + dataBytes).u64(dataBytes).str());
+    const std::string big = write("big.wav", header);
+    ASSERT_EQ(0, truncate(big.c_str(), off_t(header.size() + dataBytes)));
+    EXPECT_EQ("WAVE " + std::to_string(dataBytes / 4) + " blocks of 4 at 32000", wavOutcome(big));
+}
+
+TEST_F(LibraryTest, ContentBeatsAWrongExtensionButABrokenFileKeepsItsOwnMessage) {
+    const std::pair<std::string, std::string> cases[] = {
+        // A WAV file named .avi is read by its content; so is one named .avs, as the content decides first.
+        {write("sound.avi", riff::wavFile(riff::waveFormatEx(2, 8000, 16), 400)), "WAVE 100 blocks of 4 at 32000"},
+        // Text named .avi or .wav, which no handler reads: the handler of the name says what is wrong.
+        {write("text.avi", "this is no RIFF file at all"), "error -2147205018: the file is not a RIFF AVI file"},
+        {write("text.wav", "this is no RIFF file at all"), "error -2147205018: the file is not a RIFF WAVE file"},
+        // A script is whatever its name says: its own error stands.
+        {write("text.avs", "\x01\x02"), "error -2147205018: "},
+    };
+    for (const auto& [file, outcome] : cases)
+        EXPECT_EQ(outcome, wavOutcome(file).substr(0, outcome.size())) << file;
 }
 
 TEST_F(LibraryTest, ExtensionIsMatchedWithoutCase) {

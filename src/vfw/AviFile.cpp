@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 struct AVIFILE {
@@ -51,18 +52,26 @@ HRESULT openWithHandler(PAVIFILE* ppfile, const char* path) {
     if (!source->readAt(0, head, sizeof head, &got, &err))
         return fail(AVIERR_FILEREAD, err);
 
-    auto handler = vfw::chooseHandler(std::string_view(head, got), path);
-    if (!handler)
+    // The first handler's refusal stands, unless one that comes after it recognised the file and failed
+    // for a reason of its own (the file is cut short, memory ran out).
+    std::optional<vfw::OpenResult> result;
+    for (const auto& handler : vfw::handlersFor(std::string_view(head, got), path)) {
+        vfw::OpenResult tried = handler->open(*source, path);
+        const bool refused = tried.code == AVIERR_BADFORMAT;
+        if (!result || !refused)
+            result = std::move(tried);
+        if (!refused)
+            break;
+    }
+    if (!result)
         return fail(AVIERR_BADFORMAT, "no handler reads this kind of file");
-
-    vfw::OpenResult result = handler->open(*source, path);
-    if (result.code != AVIERR_OK)
-        return fail(result.code, std::move(result.detail));
-    if (!result.file)
+    if (result->code != AVIERR_OK)
+        return fail(result->code, std::move(result->detail));
+    if (!result->file)
         return fail(AVIERR_BADFORMAT, "the handler gave no file");
 
     *ppfile = new AVIFILE;
-    (*ppfile)->file = std::move(result.file);
+    (*ppfile)->file = std::move(result->file);
     ++openFiles;
     return AVIERR_OK;
 }

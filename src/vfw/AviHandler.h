@@ -5,8 +5,8 @@
 
 namespace vfw {
 
-/// Takes RIFF files of form "AVI " whatever their name, and files named .avi whatever their content (so a
-/// broken one is reported as broken, not as unknown).
+/// Takes RIFF files of form "AVI " whatever their name, and files named .avi that no handler recognises by
+/// content (so a broken one is reported as broken, not as unknown, unless the media handler reads it).
 class AviHandler : public Handler {
 public:
     bool takesContent(std::string_view head) const override;

@@ -10,6 +10,8 @@ namespace vfw {
 class AvsHandler : public Handler {
 public:
     bool takesExtension(std::string_view extension) const override { return extension == ".avs"; }
+    /// Any text is a script, so a script's failure is the answer, never a cue to read it as media.
+    bool yieldsToContent() const override { return false; }
     OpenResult open(ByteSource& file, const std::string& path) override;
 };
 

@@ -70,6 +70,10 @@ public:
         (void)extension;
         return false;
     }
+    /// Whether a file that this handler took by its extension alone, and refused as none of its own
+    /// (AVIERR_BADFORMAT), goes on to the handlers that recognise content: an MP4 named .avi is an MP4. A
+    /// handler whose files have no signature to tell them by says no: its refusal is the answer.
+    virtual bool yieldsToContent() const { return true; }
     /// Reads the file. `path` is the name it was opened by, for handlers that resolve other files against it.
     virtual OpenResult open(ByteSource& file, const std::string& path) = 0;
 

@@ -45,19 +45,22 @@ void unregisterHandler(const Handler* handler) {
     std::erase_if(r.handlers, [handler](const auto& h) { return h.get() == handler; });
 }
 
-std::shared_ptr<Handler> chooseHandler(std::string_view head, std::string_view path) {
+std::vector<std::shared_ptr<Handler>> handlersFor(std::string_view head, std::string_view path) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     for (const auto& handler : r.handlers) {
         if (handler->takesContent(head))
-            return handler;
+            return {handler};
     }
     const std::string extension = extensionOf(path);
     for (const auto& handler : r.handlers) {
-        if (!extension.empty() && handler->takesExtension(extension))
-            return handler;
+        if (!extension.empty() && handler->takesExtension(extension)) {
+            if (!handler->yieldsToContent())
+                return {handler};
+            return {handler, r.lastResort};
+        }
     }
-    return r.lastResort;
+    return {r.lastResort};
 }
 
 std::string extensionOf(std::string_view path) {

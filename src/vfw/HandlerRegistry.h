@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace vfw {
 
@@ -13,10 +14,12 @@ namespace vfw {
 void registerHandler(std::shared_ptr<Handler> handler);
 void unregisterHandler(const Handler* handler);
 
-/// The handler for a file with these first bytes and this name: the first that recognises the content,
-/// else the first that takes the name's extension, else the media handler, which reads what libavformat
-/// recognises and refuses the rest.
-std::shared_ptr<Handler> chooseHandler(std::string_view head, std::string_view path);
+/// The handlers to try, in order, on a file with these first bytes and this name: the first that
+/// recognises the content, alone; else the first that takes the name's extension, followed by the media
+/// handler unless the first must have the last word (see Handler::yieldsToContent); else the media handler,
+/// which reads what libavformat recognises and refuses the rest. Content beats a wrong extension: an MP4
+/// named .avi is read, and a broken AVI is still called a broken AVI.
+std::vector<std::shared_ptr<Handler>> handlersFor(std::string_view head, std::string_view path);
 
 /// The extension of the last component of `path`, lower case with its dot (".avi"), or empty.
 std::string extensionOf(std::string_view path);

@@ -5,9 +5,9 @@
 
 namespace vfw {
 
-/// Takes RIFF files of form "WAVE" whatever their name, and files named .wav whatever their content (so a
-/// broken one is reported as broken, not as unknown). Reads the format chunk and the data chunk's size,
-/// never the samples.
+/// Takes RIFF files of form "WAVE" (and their 64-bit kin RF64 and BW64) whatever their name, and files named
+/// .wav that no handler recognises by content (so a broken one is reported as broken, not as unknown, unless
+/// the media handler reads it). Reads the format chunk and the data chunk's size, never the samples.
 class WavHandler : public Handler {
 public:
     bool takesContent(std::string_view head) const override;

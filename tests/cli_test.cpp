@@ -10,6 +10,7 @@
 #include "RiffWriter.h"
 #include "ScriptedHandler.h"
 #include "TextReport.h"
+#include "VisibleText.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,7 @@ struct RunOptions {
     bool mergeErrors = false;      // standard error into the same pipe as standard output
     std::string outputFile;        // standard output to this file instead of a pipe
     std::string workingDirectory;  // where the program starts
+    bool closedOutput = false;     // standard output a pipe that nobody reads, with SIGPIPE ignored
 };
 
 /// Runs `program` with `arguments` in a controlled environment: only LC_ALL (and the sanitizers' settings,
@@ -111,6 +113,13 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
         if (!options.outputFile.empty()) {
             const int file = ::open(options.outputFile.c_str(), O_WRONLY);
             dup2(file, STDOUT_FILENO);
+        } else if (options.closedOutput) {
+            int gone[2];
+            if (pipe(gone) != 0)
+                _exit(126);
+            close(gone[0]);
+            dup2(gone[1], STDOUT_FILENO);
+            signal(SIGPIPE, SIG_IGN);  // kept across exec: writes fail with EPIPE instead
         } else {
             dup2(out[1], STDOUT_FILENO);
         }
@@ -286,6 +295,46 @@ TEST(JsonString, AnyBytesGiveJsonThatAStrictReaderTakes) {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Text for terminals
+
+std::string visible(std::string_view text) {
+    std::string out;
+    cli::appendVisible(out, text);
+    return out;
+}
+
+TEST(VisibleText, ControlsAndBrokenUtf8AreShownNeverObeyed) {
+    const struct {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"clip.avi", "clip.avi"},
+        {"C:\\clips\\a.avi \"quoted\"", "C:\\clips\\a.avi \"quoted\""},  // a backslash stays
+        {"a\tb\nc\rd", "a\\tb\\nc\\rd"},
+        {"\x1B[2J\x1B]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},        // clear screen, window title
+        {"nul\0del\x7F"s, "nul\\x00del\\x7F"},
+        {"Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9D\x84\x9E", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9D\x84\x9E"},
+        {"\xC2\x9B" "2J \xC2\x85 \xC2\xA0", "\\u009B2J \\u0085 \xC2\xA0"},  // C1 controls; U+00A0 is text
+        {"bad\xFF\xFE \x9B \xC3 \xED\xA0\x80", "bad\\xFF\\xFE \\x9B \\xC3 \\xED\\xA0\\x80"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, visible(c.text)) << "for " << testing::PrintToString(c.text);
+}
+
+TEST(VisibleText, ALongTextIsCutAtACharacterWithAMark) {
+    const auto cut = [](std::string_view text, std::size_t maxBytes) {
+        std::string out;
+        cli::appendVisibleCut(out, text, maxBytes);
+        return out;
+    };
+    EXPECT_EQ("abcd", cut("abcd", 4));
+    EXPECT_EQ("abc [cut: 5 bytes in all]", cut("abcde", 3));
+    // Cut inside the three bytes of the euro sign, the whole sign goes.
+    EXPECT_EQ("ab [cut: 6 bytes in all]", cut("ab\xE2\x82\xAC!", 4));
+    EXPECT_EQ("\\x1B\\x1B [cut: 3 bytes in all]", cut("\x1B\x1B\x1B", 2));
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Frame rates
 
 TEST(FrameRate, FractionInLowestTermsAndShortestExactValue) {
@@ -440,7 +489,8 @@ TEST(LineReader, SplitsLinesExactlyAndStopsAtWhatNoListHolds) {
     } cases[] = {
         {"", {}, R::End, ""},
         {"a\nb\n", {"a", "b"}, R::End, ""},
-        {"a\r\n\n b \nlast", {"a\r", "", " b ", "last"}, R::End, ""},
+        {"a\r\n\n b \nlast", {"a", "", " b ", "last"}, R::End, ""},  // CR LF ends a line too
+        {"a\rb\r\r\nlast\r", {"a\rb\r", "last"}, R::End, ""},       // one CR before the newline goes
         {"\n\n", {"", ""}, R::End, ""},
         {"\xFF\xFE\t\n", {"\xFF\xFE\t"}, R::End, ""},
         {longest + "\n" + longest, {longest, longest}, R::End, ""},
@@ -510,6 +560,7 @@ TEST(NameQueue, GivesNamesInCommandLineOrderAndReportsBadListsWithoutStopping) {
             {cli::NameSource::Kind::File, ""},
             {cli::NameSource::Kind::List, missing},
             {cli::NameSource::Kind::List, binary},
+            {cli::NameSource::Kind::List, "/dev/null"},
             {cli::NameSource::Kind::File, "g"},
         },
         [&](const std::string& name, const std::string& problem) {
@@ -520,11 +571,12 @@ TEST(NameQueue, GivesNamesInCommandLineOrderAndReportsBadListsWithoutStopping) {
     const std::vector<std::string> expected = {
         "name a",
         "name b",
-        "name c d\r",
+        "name c d",
         "name ",  // an empty argument is a name like any other; the program reports it missing
         "problem " + missing + ": No such file or directory",
         "name e",
         "problem " + binary + ": line 2 holds a NUL byte",
+        "problem /dev/null: is not a regular file",  // a device is never opened
         "name g",
     };
     EXPECT_EQ(expected, events);
@@ -751,9 +803,9 @@ TEST_F(ProgramTest, NamesFromListsJoinTheArgumentsInOrder) {
              kPalReport + "\n==> scale0.avi <==\n",
          "framlet-info: scale0.avi: Gleitkommadivision durch Null (the frame rate's scale is 0)\n",
          1},
-        {"a carriage return is part of the name",
-         {"--files-from", "-"}, "good.avi\r\n", "",
-         "framlet-info: good.avi\r: A disk error occurred while opening the file. (No such file or directory)\n", 1},
+        {"a list written on Windows",
+         {"--files-from", "-"}, "good.avi\r\npal.avi\r\n",
+         "==> good.avi <==\n" + kGoodReport + "\n==> pal.avi <==\n" + kPalReport, "", 0},
         {"an empty list reports nothing",
          {"--files-from", "-"}, "\n\n", "", "", 0},
         {"a list that is not there",
@@ -824,14 +876,59 @@ TEST_F(ProgramTest, UsageErrorsHelpAndVersion) {
     EXPECT_EQ("framlet-info " FRAMLET_VERSION "\n", run({"--version"}).out);
 }
 
-TEST_F(ProgramTest, AReportThatCannotBeWrittenIsAFailure) {
+TEST_F(ProgramTest, AReportThatCannotBeWrittenIsAFailureThatStopsTheRun) {
     if (access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "no /dev/full";
-    RunOptions options;
-    options.outputFile = "/dev/full";
-    const ProcessResult result = run({"good.avi"}, options);
+    RunOptions full;
+    full.outputFile = "/dev/full";
+    RunOptions closed;
+    closed.closedOutput = true;
+    const struct {
+        const char* what;
+        RunOptions options;
+        std::string err;
+    } cases[] = {
+        {"a full disk", full, "No space left on device"},
+        {"a pipe whose reader has gone", closed, "Broken pipe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool json : {false, true}) {
+            // The run stops at the first report: the missing file after it is never reported.
+            std::vector<std::string> arguments = {"good.avi", "missing.avi"};
+            if (json)
+                arguments.push_back("--json");
+            const ProcessResult result = run(arguments, c.options);
+            EXPECT_EQ(1, result.status);
+            EXPECT_EQ("framlet-info: cannot write the report: " + c.err + "\n", result.err);
+        }
+    }
+}
+
+TEST_F(ProgramTest, TextFromFilesCannotDriveTheTerminal) {
+    // A name that clears the screen and fakes a line; a script whose message sets the window's title and
+    // fakes a report line; a script whose message is 100 KB long.
+    const std::string evilName = "evil\x1B[2J\nframlet-info: fake.avi";
+    dir_->write("title.avs", "Assert(false, Chr(27) + \"]0;owned\" + Chr(7) + Chr(10) + \"AVS Width : 1\")\n");
+    dir_->write("long.avs", "Assert(false, \"" + std::string(100000, 'x') + "\")\n");
+    const ProcessResult result = run({"good.avi", evilName, "title.avs", "long.avs"});
     EXPECT_EQ(1, result.status);
-    EXPECT_EQ("framlet-info: cannot write the report: No space left on device\n", result.err);
+    EXPECT_EQ("==> good.avi <==\n" + kGoodReport + "\n==> evil\\x1B[2J\\nframlet-info: fake.avi <==\n"
+              "\n==> title.avs <==\n\n==> long.avs <==\n",
+              result.out);
+    std::vector<std::string> lines;
+    std::istringstream stream(result.err);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    ASSERT_EQ(3u, lines.size()) << result.err;
+    EXPECT_EQ("framlet-info: evil\\x1B[2J\\nframlet-info: fake.avi: A disk error occurred while opening the "
+              "file. (No such file or directory)",
+              lines[0]);
+    EXPECT_EQ("framlet-info: title.avs: The file couldn't be read (\\x1B]0;owned\\x07\\nAVS Width : 1",
+              lines[1].substr(0, lines[1].find(" (title.avs")));
+    EXPECT_EQ(0u, lines[2].find("framlet-info: long.avs: The file couldn't be read (xxx"));
+    EXPECT_LT(lines[2].size(), cli::kMaxDetailBytes + 100);
+    EXPECT_NE(std::string::npos, lines[2].find(" [cut: ")) << lines[2].substr(cli::kMaxDetailBytes);
 }
 
 }  // namespace

@@ -60,7 +60,9 @@ LineReader::Result LineReader::next(std::string* line) {
             return stop("line " + std::to_string(lineNumber_) + " is longer than " +
                         std::to_string(kMaxLineLength) + " bytes");
         if (newline || (atEnd_ && lineEnd > begin_)) {
-            line->assign(buffer_.data() + begin_, lineEnd - begin_);
+            // Lists written on Windows end their lines in CR LF: the CR is no part of the name.
+            const bool crlf = lineEnd > begin_ && buffer_[lineEnd - 1] == '\r';
+            line->assign(buffer_.data() + begin_, lineEnd - begin_ - (crlf ? 1 : 0));
             begin_ = newline ? lineEnd + 1 : lineEnd;
             return Result::Line;
         }

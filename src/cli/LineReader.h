@@ -20,8 +20,9 @@ public:
 
     enum class Result { Line, End, Problem };
 
-    /// The next line without its newline, exactly as it is otherwise (a carriage return stays). The last line
-    /// need not end in a newline. After End or Problem, every call gives the same again.
+    /// The next line without its line end (a newline, or a carriage return and a newline), exactly as it is
+    /// otherwise. The last line need not end in a newline. After End or Problem, every call gives the same
+    /// again.
     Result next(std::string* line);
 
     /// What was wrong, once next() has given Problem: "line 3 holds a NUL byte", say.

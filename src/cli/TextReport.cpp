@@ -1,10 +1,12 @@
 #include "TextReport.h"
 
+#include "VisibleText.h"
+
 namespace cli {
 
 void appendHeader(std::string& out, const std::string& path) {
     out += "==> ";
-    out += path;
+    appendVisible(out, path);
     out += " <==\n";
 }
 
@@ -16,9 +18,24 @@ void appendReportLines(std::string& out, const ClipOutcome& outcome) {
 }
 
 std::string failureLine(const std::string& path, const ClipOutcome& outcome) {
-    std::string line = "framlet-info: " + path + ": " + outcome.message;
-    if (!outcome.detail.empty())
-        line += " (" + outcome.detail + ")";
+    std::string line = "framlet-info: ";
+    appendVisible(line, path);
+    line += ": ";
+    appendVisible(line, outcome.message);
+    if (!outcome.detail.empty()) {
+        line += " (";
+        appendVisibleCut(line, outcome.detail, kMaxDetailBytes);
+        line += ')';
+    }
+    line += '\n';
+    return line;
+}
+
+std::string problemLine(std::string_view subject, std::string_view problem) {
+    std::string line = "framlet-info: ";
+    appendVisible(line, subject);
+    line += ": ";
+    appendVisibleCut(line, problem, kMaxDetailBytes);
     line += '\n';
     return line;
 }

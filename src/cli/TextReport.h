@@ -3,9 +3,18 @@
 
 #include "ClipOutcome.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace cli {
+
+/// A detail longer than this is cut: a script's message may be megabytes long, and a line of a few
+/// kilobytes still says all that a person reads.
+inline constexpr std::size_t kMaxDetailBytes = 4096;
+
+// Every text here that comes from outside (a file name, a message, a detail) is shown as appendVisible shows
+// it, so that it cannot drive the terminal.
 
 /// The line that heads a file's report when several files are reported: "==> FILE <==".
 void appendHeader(std::string& out, const std::string& path);
@@ -14,7 +23,11 @@ void appendHeader(std::string& out, const std::string& path);
 void appendReportLines(std::string& out, const ClipOutcome& outcome);
 
 /// The failure as standard error shows it: "framlet-info: FILE: MESSAGE (DETAIL)", the part in parentheses
-/// only when there is a detail, ending in a newline.
+/// only when there is a detail, cut at kMaxDetailBytes, ending in a newline.
 std::string failureLine(const std::string& path, const ClipOutcome& outcome);
+
+/// Any other trouble as standard error shows it: "framlet-info: SUBJECT: PROBLEM", the problem cut at
+/// kMaxDetailBytes, ending in a newline.
+std::string problemLine(std::string_view subject, std::string_view problem);
 
 }  // namespace cli

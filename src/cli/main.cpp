@@ -6,6 +6,7 @@
 #include "Progress.h"
 #include "ProgressLine.h"
 #include "TextReport.h"
+#include "VisibleText.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,7 +23,21 @@ constexpr int kAllReported = 0;
 constexpr int kSomeFailed = 1;
 constexpr int kUsageError = 2;
 
-void writeOut(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+/// What the last failed write to standard output failed with; 0 while every write succeeds.
+int outputError = 0;
+
+/// Writes a file's report to standard output at once, so that a reader sees each file as it is done and a
+/// failed write is known before the next file is read. False when the output failed: nothing can reach the
+/// reader any more (a full disk, a pipe whose reader has gone), so the run stops.
+bool writeOut(const std::string& text) {
+    if (outputError != 0)
+        return false;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        outputError = errno != 0 ? errno : EIO;
+        return false;
+    }
+    return true;
+}
 
 /// Writes a failure on standard error. What is already on standard output goes first, so that both keep
 /// their order when they share a terminal or a file.
@@ -36,7 +51,9 @@ void writeError(const std::string& text) {
 cli::ClipOutcome query(const std::string& path, bool showProgress) {
     if (!showProgress)
         return cli::queryOutcome(path);
-    cli::ProgressLine line(path, [](const std::string& text) {
+    std::string shownName;
+    cli::appendVisible(shownName, path);
+    cli::ProgressLine line(shownName, [](const std::string& text) {
         std::fflush(stdout);
         std::fwrite(text.data(), 1, text.size(), stderr);
     });
@@ -47,7 +64,7 @@ cli::ClipOutcome query(const std::string& path, bool showProgress) {
     return outcome;
 }
 
-/// Reports every file the queue gives; returns whether every one was reported.
+/// Reports every file the queue gives, until standard output fails; returns whether every one was reported.
 bool reportAll(cli::NameQueue& names, bool json) {
     bool allReported = true;
     std::string out;
@@ -70,7 +87,8 @@ bool reportAll(cli::NameQueue& names, bool json) {
             }
             cli::appendReportLines(out, outcome);
         }
-        writeOut(out);
+        if (!writeOut(out))
+            return false;
         if (!outcome.reported()) {
             allReported = false;
             if (!json)
@@ -87,7 +105,9 @@ int run(int argc, char** argv) {
     const cli::ParsedOptions parsed =
         cli::parseOptions(std::span<const char* const>(argv + 1, argc > 0 ? std::size_t(argc - 1) : 0));
     if (!parsed.ok()) {
-        writeError("framlet-info: " + parsed.usageError + "\nTry 'framlet-info --help'.\n");
+        std::string line = "framlet-info: ";
+        cli::appendVisible(line, parsed.usageError);
+        writeError(line + "\nTry 'framlet-info --help'.\n");
         return kUsageError;
     }
     const cli::Options& options = parsed.options;
@@ -105,8 +125,7 @@ int run(int argc, char** argv) {
     bool listsRead = true;
     cli::NameQueue names(options.sources, [&listsRead](const std::string& list, const std::string& problem) {
         listsRead = false;
-        const std::string shown = list == "-" ? "standard input" : list;
-        writeError("framlet-info: " + shown + ": list of file names: " + problem + "\n");
+        writeError(cli::problemLine(list == "-" ? "standard input" : list, "list of file names: " + problem));
     });
     const bool allReported = reportAll(names, options.json);
     return allReported && listsRead ? kAllReported : kSomeFailed;
@@ -119,12 +138,16 @@ int main(int argc, char** argv) {
     try {
         status = run(argc, argv);
     } catch (const std::exception& error) {
-        writeError(std::string("framlet-info: ") + error.what() + "\n");
+        std::string line = "framlet-info: ";
+        cli::appendVisibleCut(line, error.what(), cli::kMaxDetailBytes);
+        writeError(line + "\n");
         status = kSomeFailed;
     }
     // Output that cannot be written (a full disk, say) is a failure like any other.
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "framlet-info: cannot write the report: %s\n", std::strerror(errno));
+    if (outputError == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+        outputError = errno != 0 ? errno : EIO;
+    if (outputError != 0) {
+        std::fprintf(stderr, "framlet-info: cannot write the report: %s\n", std::strerror(outputError));
         status = kSomeFailed;
     }
     return status;

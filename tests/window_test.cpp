@@ -1,6 +1,7 @@
-// The window program: the main form's layout, its one handler, and the platform stand-ins beneath it
+// The window program: the main form's layout, its one handler, its command line, and the platform stand-ins beneath it
 // (message dialog, error box, open dialog, exception handling at the handler's edge).
 #include "Application.h"
+#include "CommandLine.h"
 #include "DecimalSeparator.h"
 #include "ErrorBox.h"
 #include "EventBinding.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <ostream>
@@ -366,6 +368,82 @@ TEST(OpenDialogFilter, ConvertsToQtNameFilters) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(shell::toNameFilters(QString::fromUtf8(c.filter)), c.expected) << c.filter;
+}
+
+// --- The command line ---------------------------------------------------------------------------------------
+
+// Started with a file name, the window reports on it once it is up, as if the name had been picked in the
+// open dialog; a call it does not understand gets the usage message and nothing is opened.
+TEST_F(WindowTest, CommandLineIsCarriedOutOnceTheWindowIsUp) {
+    const std::string usage = kUsageText;
+    const std::string openFailure = "A disk error occurred while opening the file.";
+    const std::string missing = (dir / "missing.avs").string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::string opened;  // the name given to the library; empty when nothing is opened
+        std::vector<std::string> messages;
+        QString memo;
+        std::vector<std::string> errors{};
+        DWORD scale = 1;
+    };
+    const Case cases[] = {
+        {"no argument", {}, "", {}, QString()},
+        {"a clip", {path}, path, {}, report("640", "480", "250", "25.000")},
+        {"a missing file", {missing}, missing, {openFailure}, QString()},
+        {"a name after --", {"--", "-missing.avs"}, "-missing.avs", {openFailure}, QString()},
+        {"a lone dash", {"-"}, "-", {openFailure}, QString()},
+        {"a frame rate with scale 0", {path}, path, {}, QString(), {"Gleitkommadivision durch Null."}, 0},
+        {"two names", {path, path}, "", {usage}, QString()},
+        {"an unknown option", {"--verbose", path}, "", {usage}, QString()},
+        {"a short option", {"-h"}, "", {usage}, QString()},
+    };
+    Form1->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        busyAtMessage.clear();
+        errors.clear();
+        Form1->Memo1->clear();
+        script(640, 480, 250, 25, c.scale);
+        std::vector<std::string> opened;
+        vfw::setApiTrace([&opened](const std::string& call) {
+            if (call.starts_with("AVIFileOpenA("))
+                opened.push_back(call);
+        });
+        std::optional<bool> visibleWhenOpened;
+        handler->whileOpening = [&] { visibleWhenOpened = Form1->isVisible(); };
+
+        runCommandLine(c.arguments);
+        EXPECT_TRUE(opened.empty() && messages.empty()) << "carried out before the message loop ran";
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(messages, c.messages);
+        EXPECT_EQ(busyAtMessage, std::vector<bool>(c.messages.size(), false));
+        EXPECT_EQ(errors, c.errors);
+        EXPECT_EQ(memoText(), c.memo);
+        if (c.opened.empty())
+            EXPECT_TRUE(opened.empty());
+        else
+            EXPECT_EQ(opened, std::vector<std::string>{"AVIFileOpenA(" + c.opened + ", 0, null)"});
+        EXPECT_NE(visibleWhenOpened, std::optional<bool>(false)) << "opened before the window was up";
+    }
+    handler->whileOpening = {};
+}
+
+TEST_F(WindowTest, AfterTheUsageMessageTheWindowWorksAsUsual) {
+    EXPECT_EQ(std::string(kUsageText).substr(0, 22), "Usage: Framlet [FILE]\n");
+    Form1->show();
+    runCommandLine({path, path});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages, std::vector<std::string>{kUsageText});
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_EQ(memoText(), QString());
+
+    script(640, 480, 250, 25, 1);
+    chooseFile(path);
+    EXPECT_EQ(memoText(), report("640", "480", "250", "25.000"));
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 // --- Exceptions reach the error box and the program goes on ----------------------------------------------

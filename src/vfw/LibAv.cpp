@@ -21,13 +21,35 @@ struct Loaded {
     std::string error;  // empty when every function was found
 };
 
+/// The libraries that could not be loaded, named for a user who has to install them.
+struct MissingLibraries {
+    std::string files;     // "libavcodec.so.59, libavformat.so.59"
+    std::string packages;  // "libavcodec59 libavformat59"
+    int count = 0;
+
+    void add(const std::string& file, const std::string& package) {
+        files += (count == 0 ? "" : ", ") + file;
+        packages += (count == 0 ? "" : " ") + package;
+        ++count;
+    }
+    /// The failure's text; empty when nothing is missing.
+    std::string text() const {
+        if (count == 0)
+            return {};
+        return "FFmpeg's libraries are not installed: " + files + " cannot be loaded; install the Debian " +
+               (count == 1 ? "package " : "packages ") + packages;
+    }
+};
+
 /// Opens the library named by its stem and major version ("libavformat", 59): the version the headers
-/// were written for, so that every function has the type it was compiled against.
-void* openLibrary(const char* stem, int major, std::string* error) {
-    const std::string name = std::string(stem) + ".so." + std::to_string(major);
-    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle && error->empty())
-        *error = name + " cannot be loaded";
+/// were written for, so that every function has the type it was compiled against. Debian names the package
+/// that holds it after the same two ("libavformat59").
+void* openLibrary(const char* stem, int major, MissingLibraries* missing) {
+    const std::string version = std::to_string(major);
+    const std::string file = std::string(stem) + ".so." + version;
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        missing->add(file, stem + version);
     return handle;
 }
 
@@ -35,15 +57,17 @@ template <typename Function>
 void resolve(void* library, const char* name, Function* function, std::string* error) {
     *function = library ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
     if (!*function && error->empty())
-        *error = std::string(name) + " is missing";
+        *error = std::string(name) + " is missing from FFmpeg's libraries";
 }
 
 Loaded load() {
     Loaded loaded;
     std::string& error = loaded.error;
-    void* util = openLibrary("libavutil", LIBAVUTIL_VERSION_MAJOR, &error);
-    void* codec = openLibrary("libavcodec", LIBAVCODEC_VERSION_MAJOR, &error);
-    void* format = openLibrary("libavformat", LIBAVFORMAT_VERSION_MAJOR, &error);
+    MissingLibraries missing;
+    void* util = openLibrary("libavutil", LIBAVUTIL_VERSION_MAJOR, &missing);
+    void* codec = openLibrary("libavcodec", LIBAVCODEC_VERSION_MAJOR, &missing);
+    void* format = openLibrary("libavformat", LIBAVFORMAT_VERSION_MAJOR, &missing);
+    error = missing.text();
     LibAv& f = loaded.functions;
     resolve(util, "av_log_set_level", &f.logSetLevel, &error);
     resolve(util, "av_log_set_callback", &f.logSetCallback, &error);

@@ -43,8 +43,8 @@ struct LibAv {
 };
 
 /// The libraries' functions, loaded on the first call from any thread; null, with `*error` saying what is
-/// missing, when they cannot be loaded (then and on every later call). Loading also quietens their log:
-/// see lastLibAvMessage().
+/// missing and which Debian packages hold it, when they cannot be loaded (then and on every later call).
+/// Loading also quietens their log: see lastLibAvMessage().
 const LibAv* loadLibAv(std::string* error);
 
 /// The last error line the libraries logged on this thread, for a failure's detail; empty when none.

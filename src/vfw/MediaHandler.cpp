@@ -550,7 +550,7 @@ OpenResult MediaHandler::open(ByteSource& file, const std::string&) {
     std::string detail;
     const LibAv* av = loadLibAv(&detail);
     if (!av)
-        return OpenResult::failure(AVIERR_BADFORMAT, "FFmpeg's libraries are not installed (" + detail + ")");
+        return OpenResult::failure(AVIERR_BADFORMAT, std::move(detail));
     MediaInput input(*av, file);
     if (HRESULT code = input.open(&detail); code != AVIERR_OK)
         return OpenResult::failure(code, std::move(detail));

@@ -2,6 +2,8 @@
 # Installs the Debian packages Framlet needs to build, run and test, when any is missing, and makes sure the
 # German locale exists (the tests check the comma decimal separator). Safe to run again: it only acts on
 # what is missing.
+#   tools/setup.sh            what the build, the window and the tests need
+#   tools/setup.sh --package  that, and what building and checking the Debian package needs
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,12 @@ packages=(
   locales fonts-dejavu-core
   xvfb xauth
 )
+case "${1:-}" in
+  "") ;;
+  # dpkg-shlibdeps and file find the package's dependencies; the others validate its desktop files.
+  --package) packages+=(dpkg-dev file desktop-file-utils appstream) ;;
+  *) echo "usage: tools/setup.sh [--package]" >&2; exit 2 ;;
+esac
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

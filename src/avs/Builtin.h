@@ -49,6 +49,11 @@ public:
         return false;
     }
 
+    /// Counts `units` of work (see WorkCosts.h) against the query's budget: a built-in whose work grows with
+    /// its input beyond what it returns (a search, a comparison, a look at the disk) says so here. Fails once
+    /// the budget is spent; an engine without a budget counts nothing.
+    virtual void spend(std::int64_t units) { (void)units; }
+
     /// Checks a computed size or count against what a clip can hold (0 to 2^31 - 1) and returns it as an int;
     /// fails with a message naming `what` otherwise.
     int checkedCount(std::int64_t value, const char* what) {

@@ -15,7 +15,8 @@ Evaluation Engine::evaluate(std::string_view text, const std::string& path) {
         std::vector<std::span<const Builtin>> families = options_.extraFamilies;
         for (const auto& family : allFamilies())
             families.push_back(family);
-        Interpreter interpreter(*options_.files, options_.openVideo, options_.limits, std::move(families));
+        QueryScope query(options_.limits);  // a script opened by a script spends from the same query
+        Interpreter interpreter(*options_.files, options_.openVideo, query.query(), std::move(families));
         evaluation.value = interpreter.runScript(text, path);
     } catch (const FatalScriptException& error) {
         evaluation.error = error.error();

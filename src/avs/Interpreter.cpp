@@ -3,8 +3,10 @@
 #include "FunctionObject.h"
 #include "Operators.h"
 #include "Parser.h"
+#include "WorkCosts.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 
 namespace avs {
@@ -39,13 +41,17 @@ std::size_t payloadBytes(const Value& value) {
 class Interpreter::CallScope {
 public:
     CallScope(Interpreter& interpreter, Frame* frame, std::shared_ptr<const Program> program)
-        : interpreter_(interpreter), frame_(interpreter.frame_), program_(interpreter.program_) {
+        : interpreter_(interpreter), frame_(interpreter.frame_), program_(interpreter.program_),
+          uncaught_(std::uncaught_exceptions()) {
         interpreter_.frame_ = frame;
         interpreter_.program_ = std::move(program);
-        ++interpreter_.callDepth_;
+        ++interpreter_.query_.callDepth;
     }
     ~CallScope() {
-        --interpreter_.callDepth_;
+        // An error leaving the call is counted here and checked against the budget where it is caught.
+        if (std::uncaught_exceptions() > uncaught_)
+            interpreter_.query_.work += work::kUnwoundCall;
+        --interpreter_.query_.callDepth;
         interpreter_.frame_ = frame_;
         interpreter_.program_ = std::move(program_);
     }
@@ -56,11 +62,31 @@ private:
     Interpreter& interpreter_;
     Frame* frame_;
     std::shared_ptr<const Program> program_;
+    int uncaught_;  // exceptions in flight when the call began
 };
 
-Interpreter::Interpreter(ScriptFiles& files, VideoFileOpener openVideo, EngineLimits limits,
+/// A script file being evaluated, for as long as it lives: on the interpreter's stack of scripts, and counted
+/// in the query's nesting of scripts.
+class Interpreter::ScriptScope {
+public:
+    ScriptScope(Interpreter& interpreter, ScriptFile script) : interpreter_(interpreter) {
+        interpreter_.scripts_.push_back(std::move(script));
+        ++interpreter_.query_.scriptDepth;
+    }
+    ~ScriptScope() {
+        --interpreter_.query_.scriptDepth;
+        interpreter_.scripts_.pop_back();
+    }
+    ScriptScope(const ScriptScope&) = delete;
+    ScriptScope& operator=(const ScriptScope&) = delete;
+
+private:
+    Interpreter& interpreter_;
+};
+
+Interpreter::Interpreter(ScriptFiles& files, VideoFileOpener openVideo, Query& query,
                          std::vector<std::span<const Builtin>> families)
-    : files_(files), openVideo_(std::move(openVideo)), limits_(limits) {
+    : files_(files), openVideo_(std::move(openVideo)), query_(query), limits_(query.limits()) {
     for (const auto& family : families) {
         for (const Builtin& row : family)
             builtins_[lowerCase(row.name)].push_back(BuiltinEntry{&row, false, std::nullopt});
@@ -82,13 +108,27 @@ void Interpreter::failAt(TextPlace place, const std::string& message) {
 }
 
 void Interpreter::failFatal(const std::string& message, bool outOfMemory) {
+    if (!query_.passed)
+        query_.passed = Query::PassedBound{message, outOfMemory};
     throw FatalScriptException(ScriptError{message, sourcePlace(place_)}, outOfMemory);
 }
 
 void Interpreter::charge(std::size_t bytes) {
-    memoryUsed_ += bytes;
-    if (memoryUsed_ > limits_.memoryBudget)
+    query_.liveBytes += bytes;
+    if (query_.liveBytes > limits_.memoryBudget)
         failFatal("the script uses more than " + mebibytes(limits_.memoryBudget) + " of memory", true);
+}
+
+void Interpreter::spend(std::int64_t units) {
+    query_.work += units;
+    if (query_.work > limits_.workBudget)
+        failWorkBudget();
+}
+
+void Interpreter::failWorkBudget() {
+    failFatal("the script does too much work (more than " + std::to_string(limits_.workBudget) +
+                  " steps; a step is about one operation, a file opened costs " + std::to_string(work::kFileOpen) + ")",
+              false);
 }
 
 void Interpreter::checkStack(TextPlace place) {
@@ -97,8 +137,9 @@ void Interpreter::checkStack(TextPlace place) {
 }
 
 void Interpreter::countLoopStep(TextPlace place) {
-    if (++loopSteps_ > limits_.maxLoopSteps) {
-        place_ = place;
+    place_ = place;
+    spend(work::kStep);
+    if (++query_.loopSteps > limits_.maxLoopSteps) {
         failFatal("the script's loops ran more than " + std::to_string(limits_.maxLoopSteps) + " times", false);
     }
 }
@@ -113,9 +154,11 @@ bool Interpreter::conditionValue(const Value& value, TextPlace place, const char
 
 std::shared_ptr<const Program> Interpreter::parse(std::string_view text, const std::string& fileName) {
     checkStack(place_);
+    spend(work::bytes(text.size()));
     charge(text.size());
     Parser parser(text, fileName, limits_.parse, &stack_);
     std::shared_ptr<const Program> program = parser.parse();
+    spend(static_cast<std::int64_t>(parser.nodeCount()) * work::kSyntaxElement);
     charge(parser.nodeCount() * 128);  // what a node takes, roughly
     return program;
 }
@@ -137,7 +180,9 @@ Value Interpreter::runProgram(const std::shared_ptr<const Program>& program) {
 }
 
 Value Interpreter::runScript(std::string_view text, const std::string& path) {
-    scripts_.push_back(ScriptFile{path, path.empty() ? std::string() : files_.canonical(path)});
+    if (query_.scriptDepth > limits_.maxImportDepth)
+        failAt(TextPlace{}, "scripts open each other more than " + std::to_string(limits_.maxImportDepth) + " deep");
+    ScriptScope script(*this, ScriptFile{path, path.empty() ? std::string() : files_.canonical(path)});
     Frame main;
     CallScope scope(*this, &main, nullptr);
     auto placeholder = std::make_shared<Program>();  // names the file in errors before the parse is done
@@ -178,9 +223,10 @@ void Interpreter::rethrowFromNested(const SourcePlace& outer) {
 
 Value Interpreter::runNested(const std::shared_ptr<const Program>& program, TextPlace callPlace) {
     const SourcePlace outer = sourcePlace(callPlace);
-    if (callDepth_ >= limits_.maxCallDepth)
+    if (query_.callDepth >= limits_.maxCallDepth)
         failAt(callPlace, "calls nest more than " + std::to_string(limits_.maxCallDepth) + " deep");
-    if (++calls_ > limits_.maxCalls)
+    spend(work::kCall);
+    if (++query_.calls > limits_.maxCalls)
         failFatal("the script made more than " + std::to_string(limits_.maxCalls) + " calls", false);
     try {
         CallScope scope(*this, frame_, program_);
@@ -212,6 +258,7 @@ void Interpreter::assign(const std::string& key, Value value, bool global) {
 }
 
 Interpreter::Flow Interpreter::runStatement(const Stmt& statement, Value* result) {
+    spend(work::kStep);
     switch (statement.kind) {
     case Stmt::Kind::Expression: {
         Value value = evaluate(*static_cast<const ExpressionStmt&>(statement).expression);
@@ -324,6 +371,7 @@ Interpreter::Flow Interpreter::runTry(const TryStmt& statement, Value* result) {
     } catch (const FatalScriptException&) {
         throw;
     } catch (const ScriptException& error) {
+        spend(work::kError);
         if (!statement.errorKey.empty())
             assign(statement.errorKey, Value(error.error().describe()), false);
         flow = runBlock(statement.handler, result);
@@ -344,6 +392,7 @@ const Value* Interpreter::findVariable(const std::string& key) const {
 }
 
 Value Interpreter::evaluate(const Expr& expression) {
+    spend(work::kStep);
     // A string read from a literal or a variable is a copy: it counts against the memory budget, since deep
     // recursion can hold many copies at once.
     switch (expression.kind) {
@@ -472,9 +521,13 @@ Value Interpreter::evaluateBinary(const BinaryExpr& expression) {
         }
         const Value right = evaluate(*step.operand);
         place_ = step.place;
+        if (value.isString() && right.isString())  // built, or compared
+            spend(work::bytes(std::min(value.asString().size(), right.asString().size())));
         value = applyBinary(step.op, value, right, *this, limits_.maxStringBytes);
-        if (value.isString())
+        if (value.isString()) {
+            spend(work::bytes(value.asString().size()));
             charge(value.asString().size());
+        }
     }
     return value;
 }
@@ -497,6 +550,7 @@ Value Interpreter::evaluateFunctionLiteral(const FunctionExpr& expression) {
         if (!value)
             failAt(expression.place, "cannot capture '" + def.captureNames[i] + "': there is no such variable");
         nesting = std::max(nesting, 1 + nestingOf(*value));
+        spend(work::kElement);
         charge(payloadBytes(*value));
         captures.emplace_back(def.captureKeys[i], *value);
     }
@@ -566,6 +620,7 @@ int Interpreter::nestingOf(const Value& value) {
 Value Interpreter::makeArray(Array elements) {
     if (elements.size() > limits_.maxArrayElements)
         fail("array too big (more than " + std::to_string(limits_.maxArrayElements) + " elements)");
+    spend(static_cast<std::int64_t>(elements.size()) * work::kElement);
     int deepest = 0;
     std::size_t bytes = elements.size() * sizeof(Value);
     for (const Value& element : elements) {
@@ -621,10 +676,11 @@ Value Interpreter::callScriptFunction(const std::shared_ptr<const Program>& prog
                                       std::vector<Value> positional, const std::vector<NamedValue>& named,
                                       TextPlace place, bool implicitLast) {
     checkStack(place);
-    if (callDepth_ >= limits_.maxCallDepth)
+    if (query_.callDepth >= limits_.maxCallDepth)
         failAt(place, "calls nest more than " + std::to_string(limits_.maxCallDepth) +
                           " deep (a recursion without end?)");
-    if (++calls_ > limits_.maxCalls)
+    spend(work::kCall + work::kArgument * static_cast<std::int64_t>(positional.size() + named.size()));
+    if (++query_.calls > limits_.maxCalls)
         failFatal("the script made more than " + std::to_string(limits_.maxCalls) + " calls", false);
     std::vector<Value> bound;
     chooseSignature(displayName(def), {&def.signature}, positional, named, place, implicitLast, &bound);
@@ -695,6 +751,8 @@ const Signature* Interpreter::signatureOf(BuiltinEntry& entry) {
 
 Value Interpreter::callBuiltin(std::vector<BuiltinEntry>& rows, std::vector<Value> positional,
                                const std::vector<NamedValue>& named, TextPlace place, bool implicitLast) {
+    spend(static_cast<std::int64_t>(rows.size()) *
+          (work::kCall + work::kArgument * static_cast<std::int64_t>(positional.size() + named.size())));
     std::vector<const Signature*> signatures;
     signatures.reserve(rows.size());
     for (BuiltinEntry& entry : rows) {
@@ -734,6 +792,7 @@ Value Interpreter::runBuiltin(const Builtin& row, std::vector<Value> bound, Text
                           std::to_string(limits_.maxStringBytes) + " bytes)");
     if (result.isArray() && result.asArray().size() > limits_.maxArrayElements)
         failAt(place, std::string(row.name) + ": array too big");
+    spend(work::bytes(payloadBytes(result)));
     charge(payloadBytes(result));
     return result;
 }
@@ -762,10 +821,20 @@ ClipInfo Interpreter::openVideoFile(const std::string& absolutePath, const Track
                                fileNameOf(absolutePath) + "': ";
     if (!openVideo_)
         fail(prefix + "video files cannot be opened here");
-    std::string error;
-    const std::optional<ClipInfo> clip = openVideo_(absolutePath, tracks, &error);
+    const Query::Probe* probe = query_.findProbe(absolutePath, tracks);
+    if (!probe) {
+        spend(work::kFileOpen);
+        Query::Probe made;
+        made.clip = openVideo_(absolutePath, tracks, &made.error);
+        // A script that the file is stops the whole query at a bound it passed, not only its own opening.
+        if (query_.passed)
+            failFatal(query_.passed->message, query_.passed->outOfMemory);
+        query_.keepProbe(absolutePath, tracks, std::move(made));
+        probe = query_.findProbe(absolutePath, tracks);
+    }
+    const std::optional<ClipInfo>& clip = probe->clip;
     if (!clip)
-        fail(prefix + error);
+        fail(prefix + probe->error);
     if (clip->width < 0 || clip->height < 0 || clip->frameCount < 0 || clip->fpsNumerator == 0 ||
         clip->fpsDenominator == 0)
         fail(prefix + "the file reports impossible clip properties");
@@ -774,7 +843,10 @@ ClipInfo Interpreter::openVideoFile(const std::string& absolutePath, const Track
 
 bool Interpreter::readFileHead(const std::string& absolutePath, std::size_t maxBytes, std::string* bytes,
                                std::string* error) {
-    return files_.readHead(absolutePath, maxBytes, bytes, error);
+    spend(work::kFileOpen);
+    const bool read = files_.readHead(absolutePath, maxBytes, bytes, error);
+    spend(work::bytes(bytes->size()));
+    return read;
 }
 
 Value Interpreter::evaluateText(const std::string& text, const std::string& name) {
@@ -796,10 +868,11 @@ Value Interpreter::importScript(const std::string& path) {
         if (!canonical.empty() && script.canonical == canonical)
             fail("Import: '" + path + "' is already being evaluated (scripts import each other in a cycle)");
     }
-    if (static_cast<int>(scripts_.size()) > limits_.maxImportDepth)
+    if (query_.scriptDepth > limits_.maxImportDepth)
         fail("Import: scripts import each other more than " + std::to_string(limits_.maxImportDepth) + " deep");
     std::string text;
     std::string error;
+    spend(work::kFileOpen);
     if (!files_.read(resolved, limits_.maxScriptBytes, &text, &error))
         fail("Import: cannot read '" + path + "': " + error);
     std::shared_ptr<const Program> program;
@@ -808,15 +881,8 @@ Value Interpreter::importScript(const std::string& path) {
     } catch (const ScriptException&) {
         rethrowFromNested(sourcePlace(callPlace));
     }
-    scripts_.push_back(ScriptFile{resolved, canonical});
-    try {
-        Value result = runNested(program, callPlace);
-        scripts_.pop_back();
-        return result;
-    } catch (...) {
-        scripts_.pop_back();
-        throw;
-    }
+    ScriptScope script(*this, ScriptFile{resolved, canonical});
+    return runNested(program, callPlace);
 }
 
 bool Interpreter::variableExists(std::string_view name) { return findVariable(lowerCase(name)) != nullptr; }

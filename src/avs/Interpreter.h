@@ -4,6 +4,7 @@
 #include "Ast.h"
 #include "Binding.h"
 #include "EngineLimits.h"
+#include "Query.h"
 #include "ScriptEnvironment.h"
 #include "ScriptFiles.h"
 #include "StackGuard.h"
@@ -41,7 +42,8 @@ private:
 /// name does not hide them. Names are compared without case.
 class Interpreter : public ScriptEnvironment {
 public:
-    Interpreter(ScriptFiles& files, VideoFileOpener openVideo, EngineLimits limits,
+    /// An interpreter that spends from `query`, which must outlive it.
+    Interpreter(ScriptFiles& files, VideoFileOpener openVideo, Query& query,
                 std::vector<std::span<const Builtin>> families);
     ~Interpreter() override;
 
@@ -59,6 +61,7 @@ public:
     ClipInfo openVideoFile(const std::string& absolutePath, const TrackChoice& tracks) override;
     bool readFileHead(const std::string& absolutePath, std::size_t maxBytes, std::string* bytes,
                       std::string* error) override;
+    void spend(std::int64_t units) override;
 
     // ScriptEnvironment.
     Value evaluateText(const std::string& text, const std::string& name) override;
@@ -95,12 +98,14 @@ private:
         std::optional<Signature> signature;
     };
     class CallScope;
+    class ScriptScope;
 
     // Errors.
     [[noreturn]] void failAt(TextPlace place, const std::string& message);
     [[noreturn]] void failFatal(const std::string& message, bool outOfMemory);
     SourcePlace sourcePlace(TextPlace place) const;
     void charge(std::size_t bytes);
+    [[noreturn]] void failWorkBudget();
     void checkStack(TextPlace place);
 
     // Parsing and running texts.
@@ -153,7 +158,8 @@ private:
 
     ScriptFiles& files_;
     VideoFileOpener openVideo_;
-    EngineLimits limits_;
+    Query& query_;
+    const EngineLimits& limits_;  // the query's
     StackGuard stack_;
 
     std::unordered_map<std::string, std::vector<BuiltinEntry>> builtins_;
@@ -165,10 +171,6 @@ private:
     TextPlace place_;                   // of the call or operator being evaluated, for fail()
     std::string callName_;              // of the built-in being called
 
-    int callDepth_ = 0;
-    std::int64_t calls_ = 0;
-    std::int64_t loopSteps_ = 0;
-    std::size_t memoryUsed_ = 0;
     std::unordered_map<const Array*, std::pair<Value, int>> arrayNesting_;  // arrays measured so far
 };
 

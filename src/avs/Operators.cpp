@@ -1,5 +1,7 @@
 #include "Operators.h"
 
+#include "WorkCosts.h"
+
 #include <cmath>
 #include <string>
 
@@ -154,6 +156,7 @@ bool equalWithin(const Value& left, const Value& right, Environment& env, std::s
     if (budget == 0)
         env.fail("the arrays are too large to compare");
     --budget;
+    env.spend(work::kElement);
     if (left.isNumber() && right.isNumber())
         return compareNumbers(left, right) == 0 && !(std::isnan(left.asFloat()) || std::isnan(right.asFloat()));
     if (left.type() != right.type())
@@ -165,6 +168,7 @@ bool equalWithin(const Value& left, const Value& right, Environment& env, std::s
     case Value::Type::Bool:
         return left.asBool() == right.asBool();
     case Value::Type::String:
+        env.spend(work::bytes(std::min(left.asString().size(), right.asString().size())));
         return compareWithoutCase(left.asString(), right.asString()) == 0;
     case Value::Type::Clip:
         return left.clipRef() == right.clipRef();

@@ -3,6 +3,7 @@
 #include "Fail.h"
 #include "Families.h"
 #include "ValueText.h"
+#include "WorkCosts.h"
 
 #include <charconv>
 #include <cmath>
@@ -28,6 +29,7 @@ Value fileExists(const Args& args, Environment& env) {
     const std::string& name = args[0].asString();
     if (name.empty())
         return false;
+    env.spend(work::kFileLookup);
     std::error_code error;
     return std::filesystem::exists(env.resolvePath(name), error);
 }

@@ -7,6 +7,7 @@
 #include "Families.h"
 #include "Text.h"
 #include "ValueText.h"
+#include "WorkCosts.h"
 
 #include <algorithm>
 #include <ctime>
@@ -61,8 +62,9 @@ Value middlePart(const Args& args, Environment& env) {
     return s.substr(std::size_t(start - 1), count);
 }
 
-Value find(const Args& args, Environment&) {
-    const std::size_t at = stringArg(args, 0).find(stringArg(args, 1));
+Value find(const Args& args, Environment& env) {
+    env.spend(work::bytes(stringArg(args, 0).size()));
+    const std::size_t at = text::find(stringArg(args, 0), stringArg(args, 1));
     return at == std::string::npos ? 0 : Value::fromInt64(std::int64_t(at) + 1);
 }
 
@@ -74,11 +76,12 @@ Value replace(const Args& args, Environment& env) {
     if (sought.empty())
         return base;
     const bool ignoreCase = args.boolOr(3, false);
+    env.spend(work::bytes(base.size()));
     const std::string haystack = ignoreCase ? text::lowered(base) : base;
     const std::string needle = ignoreCase ? text::lowered(sought) : sought;
     std::string result;
     std::size_t from = 0;
-    for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, from)) {
+    for (std::size_t at = text::find(haystack, needle); at != std::string::npos; at = text::find(haystack, needle, from)) {
         result.append(base, from, at - from).append(replacement);
         text::checkLength(result.size(), "ReplaceStr", env);
         from = at + needle.size();
@@ -113,8 +116,12 @@ int compareBytes(std::string_view a, std::string_view b, bool ignoreCase) {
     }
 }
 
-Value compare(const Args& args, Environment&) { return compareBytes(stringArg(args, 0), stringArg(args, 1), false); }
-Value compareIgnoringCase(const Args& args, Environment&) {
+Value compare(const Args& args, Environment& env) {
+    env.spend(work::bytes(std::min(stringArg(args, 0).size(), stringArg(args, 1).size())));
+    return compareBytes(stringArg(args, 0), stringArg(args, 1), false);
+}
+Value compareIgnoringCase(const Args& args, Environment& env) {
+    env.spend(work::bytes(std::min(stringArg(args, 0).size(), stringArg(args, 1).size())));
     return compareBytes(stringArg(args, 0), stringArg(args, 1), true);
 }
 

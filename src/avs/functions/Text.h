@@ -22,4 +22,8 @@ std::string lowered(std::string_view text);
 std::string uppered(std::string_view text);
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
+/// Where `needle` first stands in `haystack` at or after `from`, or npos: in time linear in their lengths,
+/// whatever the bytes (a plain search can take the product of the lengths).
+std::size_t find(std::string_view haystack, std::string_view needle, std::size_t from = 0);
+
 }  // namespace avs::text

@@ -6,6 +6,7 @@
 // Opening a script never writes, loads or runs anything.
 #include "Fail.h"
 #include "Families.h"
+#include "WorkCosts.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -158,6 +159,7 @@ Value memoryMax(const Args& args, Environment&) {
 // SetWorkingDir answers 0 when the folder exists and -1 otherwise, as if it had changed to it; the engine
 // resolves paths from the script's folder and the process keeps its own.
 Value workingDir(const Args& args, Environment& env) {
+    env.spend(work::kFileLookup);
     std::error_code error;
     return std::filesystem::is_directory(env.resolvePath(args[0].asString()), error) ? 0 : -1;
 }

@@ -366,7 +366,7 @@ TEST_F(MediaFiles, ThatNameOtherFilesOrAreDamagedFailCleanly) {
          "'vobsub' file"},
         {"junk.bin", std::string(5000, '\x5a'), AVIERR_BADFORMAT, "does not recognise"},
         {"empty.mkv", "", AVIERR_BADFORMAT, "does not recognise"},
-        {"no-index.mp4", mp4.substr(0, mp4.size() / 2), AVIERR_BADFORMAT, "no video or audio stream"},
+        {"no-index.mp4", mp4.substr(0, mp4.size() / 2), AVIERR_FILEREAD, "ends inside its headers"},
         {"header-only.mkv", mkv.substr(0, 60), AVIERR_BADFORMAT, "libavformat: "},
     };
     for (const auto& c : cases) {

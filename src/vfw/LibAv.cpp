@@ -76,6 +76,9 @@ Loaded load() {
     resolve(util, "av_malloc", &f.malloc, &error);
     resolve(util, "av_free", &f.free, &error);
     resolve(util, "av_dict_get", &f.dictGet, &error);
+    resolve(util, "av_dict_set", &f.dictSet, &error);
+    resolve(util, "av_dict_free", &f.dictFree, &error);
+    resolve(util, "av_max_alloc", &f.maxAlloc, &error);
     resolve(codec, "av_packet_alloc", &f.packetAlloc, &error);
     resolve(codec, "av_packet_free", &f.packetFree, &error);
     resolve(codec, "av_packet_unref", &f.packetUnref, &error);
@@ -97,6 +100,7 @@ Loaded load() {
         formatLogLine = f.logFormatLine;
         f.logSetLevel(AV_LOG_ERROR);
         f.logSetCallback(keepLogLine);
+        f.maxAlloc(kMaxLibAvAllocation);
     }
     return loaded;
 }

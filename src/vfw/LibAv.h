@@ -7,9 +7,16 @@ extern "C" {
 #include <libavutil/avutil.h>
 }
 
+#include <cstddef>
 #include <string>
 
 namespace vfw {
+
+/// The most the libraries may allocate at once, set when they are loaded: a real file's largest block (an
+/// hour-long stream's index, an 8K picture) needs a fraction of it, while a file whose tables claim millions
+/// of samples in a few bytes would have the demuxer build an index of gigabytes. Past it the allocation fails
+/// and the demuxer stops, well within the process's budget of 512 MiB.
+constexpr std::size_t kMaxLibAvAllocation = std::size_t(128) << 20;
 
 /// The functions of libavutil, libavcodec and libavformat this library calls, resolved at run time: linking
 /// them would load some 130 shared libraries at every start of every program, whether it opens a media
@@ -22,6 +29,9 @@ struct LibAv {
     decltype(&av_malloc) malloc;
     decltype(&av_free) free;
     decltype(&av_dict_get) dictGet;
+    decltype(&av_dict_set) dictSet;
+    decltype(&av_dict_free) dictFree;
+    decltype(&av_max_alloc) maxAlloc;
 
     decltype(&av_packet_alloc) packetAlloc;
     decltype(&av_packet_free) packetFree;
@@ -44,7 +54,8 @@ struct LibAv {
 
 /// The libraries' functions, loaded on the first call from any thread; null, with `*error` saying what is
 /// missing and which Debian packages hold it, when they cannot be loaded (then and on every later call).
-/// Loading also quietens their log: see lastLibAvMessage().
+/// Loading also quietens their log (see lastLibAvMessage()) and bounds their allocations by
+/// kMaxLibAvAllocation.
 const LibAv* loadLibAv(std::string* error);
 
 /// The last error line the libraries logged on this thread, for a failure's detail; empty when none.

@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include "AdtsFrames.h"
 #include "LibAv.h"
 #include "MediaInput.h"
 #include "MediaTiming.h"
@@ -406,10 +407,26 @@ std::optional<std::vector<StreamLength>> statedLengths(const LibAv& av, AVFormat
     return lengths;
 }
 
+/// Whether a stream's counted frames contradict a duration in nanoseconds: their span, from the first one's
+/// start to the last one's, differs from it by more than the length of one frame on average.
+bool countContradicts(const StreamLength& counted, std::int64_t nanoseconds) {
+    const AVRational base = counted.timeBase;
+    if (counted.frames < 2 || counted.duration <= 0 || base.num <= 0 || base.den <= 0)
+        return false;
+    const __int128 span = (__int128)counted.duration * base.num * 1'000'000'000 / base.den;
+    const __int128 frame = span / (counted.frames - 1);
+    const __int128 difference = span > nanoseconds ? span - nanoseconds : nanoseconds - span;
+    return difference > frame;
+}
+
 /// Every video and audio stream's length counted in one pass over the file's packets, none of them decoded.
-HRESULT countedLengths(const LibAv& av, MediaInput& input, std::uint64_t fileSize, std::vector<StreamLength>* lengths,
+HRESULT countedLengths(const LibAv& av, MediaInput& input, ByteSource& file, std::vector<StreamLength>* lengths,
                        std::string* detail) {
     AVFormatContext& context = *input.context();
+    const std::uint64_t fileSize = file.size();
+    // Raw AAC: every frame's header states its samples, and walking the headers keeps the disk's speed where
+    // tiny frames, one packet each, would not. Its first packet shows where the frames start.
+    const bool adts = isDemuxer(context, "aac") && context.nb_streams == 1 && isAudio(*context.streams[0]);
     std::vector<Tally> tallies(context.nb_streams);
     for (unsigned i = 0; i < context.nb_streams; ++i) {
         AVStream& stream = *context.streams[i];
@@ -445,6 +462,21 @@ HRESULT countedLengths(const LibAv& av, MediaInput& input, std::uint64_t fileSiz
             AVStream& stream = *context.streams[packet->stream_index];
             if (isAudio(stream))
                 tally.addSamples(av.audioFrameSamples(stream.codecpar, packet->size));
+            if (adts && packets == 0 && packet->pos >= 0) {
+                std::string readError;
+                if (const auto walked = walkAdtsFrames(file, std::uint64_t(packet->pos), &readError)) {
+                    tally.packets = walked->frames;
+                    tally.codedSamples = walked->samples;
+                    av.packetUnref(packet);
+                    break;
+                }
+                if (!readError.empty()) {
+                    *detail = "cannot read the file: " + readError;
+                    code = AVIERR_FILEREAD;
+                    av.packetUnref(packet);
+                    break;
+                }
+            }
         }
         av.packetUnref(packet);
         if (++packets > maxPackets) {
@@ -474,7 +506,10 @@ HRESULT countedLengths(const LibAv& av, MediaInput& input, std::uint64_t fileSiz
         length.duration = tally.span();
         length.grids = tally.grids;
         if (matroska && isVideo(stream)) {
-            if (const std::int64_t tagged = taggedDuration(av, stream); tagged > 0) {
+            // The writer's tag knows when the last frame ends, which the blocks do not say. A file cut short
+            // keeps the whole one's tag, which the frames left contradict: then their own times measure it.
+            const std::int64_t tagged = taggedDuration(av, stream);
+            if (tagged > 0 && !countContradicts(length, tagged)) {
                 length.duration = tagged;
                 length.timeBase = kNanosecond;
             }
@@ -559,14 +594,18 @@ OpenResult MediaHandler::open(ByteSource& file, const std::string&) {
     bool anyUsable = false;
     for (unsigned i = 0; i < context.nb_streams; ++i)
         anyUsable = anyUsable || isVideo(*context.streams[i]) || isAudio(*context.streams[i]);
-    if (!anyUsable)
-        return OpenResult::failure(AVIERR_BADFORMAT, "the file has no video or audio stream that can be read");
+    if (!anyUsable) {
+        // Why probing learnt nothing, when the libraries said: a picture too large to decode, for one.
+        const std::string logged = lastLibAvMessage();
+        return OpenResult::failure(AVIERR_BADFORMAT, "the file has no video or audio stream that can be read" +
+                                                         (logged.empty() ? std::string() : " (" + logged + ")"));
+    }
 
     std::vector<StreamLength> lengths;
     const auto stated = statedLengths(*av, context);
     if (stated) {
         lengths = *stated;
-    } else if (HRESULT code = countedLengths(*av, input, file.size(), &lengths, &detail); code != AVIERR_OK) {
+    } else if (HRESULT code = countedLengths(*av, input, file, &lengths, &detail); code != AVIERR_OK) {
         return OpenResult::failure(code, std::move(detail));
     }
 

@@ -3,10 +3,14 @@
 // (playlists, concatenation lists, stream descriptions) are not allowed at all.
 #include "MediaInput.h"
 
+#include "MovBoxes.h"
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace vfw {
 namespace {
@@ -22,6 +26,21 @@ constexpr int kMaxStreams = 100;
 // fresh from the system at every open and cost more than the rest of a small file's query (measured:
 // 1 MiB, 550 us a query; 64 KiB, 180 us; counting 1 GiB as fast with either).
 constexpr int kBufferSize = 64 << 10;
+// Once its headers are read, a demuxer gives a packet at least every this many bytes of any real file (the
+// largest coded frame of an 8K stream is a few megabytes), and probing the streams reads packets up to its own
+// bound. A raw stream's parser gathers bytes until a frame ends, and bytes that never end one (hundreds of
+// megabytes of delimiters after the last picture) would all be gathered, copied again at every growth of its
+// buffer: reading further than this without a packet, the file's frames are taken to have ended.
+constexpr std::uint64_t kMaxBytesWithoutPacket = 32 << 20;
+// Probing decodes a picture of a stream whose container does not state all of its parameters. A picture
+// larger than 8K UHD is no frame of a video this program reports on, and decoding one of 16000 x 16000 from a
+// 1 MB PNG would take a gigabyte and seconds: the decoders refuse it.
+constexpr int kMaxDecodedPixels = 7680 * 4320;
+
+// The samples an MP4 or MOV file may have the demuxer index, over all its tracks: some 36 bytes each, so that
+// the index stays within a few hundred megabytes. A three-hour film with a video track and eight audio tracks
+// has 4.3 million.
+constexpr std::uint64_t kMaxIndexedSamples = 5'000'000;
 
 // Demuxers that open other files, addresses or devices named inside the file or derived from its name:
 // playlists, manifests, lists of files, stream descriptions, a subtitle index and its .sub file, a clip
@@ -69,6 +88,14 @@ std::string allowedDemuxers(const LibAv& av) {
     return list;
 }
 
+/// Whether the system is short of memory: whether it refuses the largest block the libraries may ask for.
+/// When it does not, a failed allocation in the libraries was their bound refusing what a file claimed.
+bool memoryIsShort() {
+    void* volatile block = std::malloc(kMaxLibAvAllocation);  // volatile: the compiler may not drop the call
+    std::free(block);
+    return block == nullptr;
+}
+
 int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
     return AVERROR(EPERM);
 }
@@ -88,6 +115,10 @@ int MediaInput::readBytes(void* opaque, std::uint8_t* buffer, int size) {
     auto* self = static_cast<MediaInput*>(opaque);
     if (size <= 0)
         return 0;
+    if (self->offset_ >= self->readLimit_) {
+        self->readLimit_ = 0;  // for good: the frames have ended
+        return AVERROR_EOF;
+    }
     std::size_t got = 0;
     std::string error;
     if (!self->file_.readAt(self->offset_, buffer, std::size_t(size), &got, &error)) {
@@ -139,7 +170,7 @@ HRESULT MediaInput::failure(int error, std::string* detail) const {
     const std::string logged = lastLibAvMessage();
     if (!logged.empty())
         *detail += " (" + logged + ")";
-    if (error == AVERROR(ENOMEM))
+    if (error == AVERROR(ENOMEM) && memoryIsShort())
         return AVIERR_MEMORY;
     return AVIERR_BADFORMAT;
 }
@@ -170,6 +201,9 @@ HRESULT MediaInput::open(std::string* detail) {
         return AVIERR_BADFORMAT;
     }
 
+    if (HRESULT code = checkClaims(*format, detail); code != AVIERR_OK)
+        return code;
+
     context_ = av_.allocContext();
     if (!context_)
         return failure(AVERROR(ENOMEM), detail);
@@ -190,17 +224,67 @@ HRESULT MediaInput::open(std::string* detail) {
     error = av_.openInput(&context_, "", format, nullptr);
     if (error < 0)
         return failure(error, detail);  // the context is freed and null
-    error = av_.findStreamInfo(context_, nullptr);
+    error = findStreamInfo();
     if (error < 0 && context_->nb_streams == 0)
         return failure(error, detail);
     return AVIERR_OK;
 }
 
+HRESULT MediaInput::checkClaims(const AVInputFormat& format, std::string* detail) {
+    if (std::string_view(format.name).substr(0, 4) != "mov,")
+        return AVIERR_OK;
+    MovClaims claims;
+    std::string readError;
+    if (!readMovClaims(file_, &claims, &readError)) {
+        *detail = "cannot read the file: " + readError;
+        return AVIERR_FILEREAD;
+    }
+    if (claims.movieCut) {
+        *detail = "the file ends inside its headers, the movie box 'moov'";
+        return AVIERR_FILEREAD;
+    }
+    if (claims.constantSizeBytes > file_.size()) {
+        *detail = "the sample tables claim " + std::to_string(claims.constantSizeBytes) +
+                  " bytes of samples in a file of " + std::to_string(file_.size());
+        return AVIERR_BADFORMAT;
+    }
+    if (claims.indexEntries > kMaxIndexedSamples) {
+        *detail = "the file's tracks have " + std::to_string(claims.indexEntries) + " samples, more than the " +
+                  std::to_string(kMaxIndexedSamples) + " this program indexes";
+        return AVIERR_MEMORY;
+    }
+    return AVIERR_OK;
+}
+
+int MediaInput::findStreamInfo() {
+    // Each stream's decoder gets its own copy of the options, which it may consume.
+    std::vector<AVDictionary*> options(context_->nb_streams, nullptr);
+    const std::string maxPixels = std::to_string(kMaxDecodedPixels);
+    for (AVDictionary*& streamOptions : options) {
+        if (av_.dictSet(&streamOptions, "max_pixels", maxPixels.c_str(), 0) < 0) {
+            for (AVDictionary*& made : options)
+                av_.dictFree(&made);
+            return AVERROR(ENOMEM);
+        }
+    }
+    // Probing counts the bytes of the packets it reads, not those it reads to find them.
+    readLimit_ = position_ + std::uint64_t(kProbeBytes) + kMaxBytesWithoutPacket;
+    const int error = av_.findStreamInfo(context_, options.empty() ? nullptr : options.data());
+    if (readLimit_ != 0)  // the packets that probing read come first, then the file's next bytes
+        readLimit_ = position_ + kMaxBytesWithoutPacket;
+    for (AVDictionary*& streamOptions : options)
+        av_.dictFree(&streamOptions);
+    return error;
+}
+
 HRESULT MediaInput::read(AVPacket* packet, bool* end, std::string* detail) {
     const int error = av_.readFrame(context_, packet);
     *end = false;
-    if (error >= 0)
+    if (error >= 0) {
+        if (readLimit_ != 0)
+            readLimit_ = position_ + kMaxBytesWithoutPacket;
         return AVIERR_OK;
+    }
     if (!readError_.empty() || error == AVERROR(ENOMEM))
         return failure(error, detail);
     // The end of the file, or data the demuxer cannot go past: what came before it is what the file holds.

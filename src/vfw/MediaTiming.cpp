@@ -2,6 +2,7 @@
 // long film's rate must not drift in the last digits because a double rounded it.
 #include "MediaTiming.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -106,15 +107,23 @@ void FrameGrid::add(std::int64_t timestamp) {
         offGrid_ = true;
         return;
     }
-    if (times_ == 1 || place < first_)
-        first_ = place;
-    if (times_ == 1 || place > last_)
+    if (times_ == 1) {
+        first_ = last_ = beforeLast_ = place;
+        return;
+    }
+    first_ = std::min(first_, place);
+    if (place > last_) {
+        beforeLast_ = last_;
         last_ = place;
+    }
 }
 
 bool FrameGrid::holds(std::int64_t frames) const {
     const bool fineEnough = frame_ != 0 && 4 * step_ <= frame_;
-    return fineEnough && !offGrid_ && times_ >= 2 && last_ - first_ + 1 <= frames;
+    // Only when every frame came with its time are the places missing known to be frames lost.
+    const bool everyFrameTimed = times_ >= frames;
+    const __int128 lostAtTheEnd = everyFrameTimed && last_ - beforeLast_ > 1 ? last_ - beforeLast_ - 1 : 0;
+    return fineEnough && !offGrid_ && times_ >= 2 && last_ - first_ + 1 <= frames + lostAtTheEnd;
 }
 
 Fraction fitFraction(std::uint64_t num, std::uint64_t den, std::uint32_t limit) {

@@ -31,7 +31,9 @@ public:
 
     void add(std::int64_t timestamp);
     /// Whether the grid shows the rate: it is finer than a quarter frame, two or more times fell on it, none
-    /// fell off it, and they reach across no more places than there are frames.
+    /// fell off it, and they reach across no more places than there are frames. When every frame had its time,
+    /// the places between the last one and the one reached before it may be empty: frames decoded after the
+    /// last one and shown before it, which a file cut short has lost.
     bool holds(std::int64_t frames) const;
 
 private:
@@ -42,6 +44,7 @@ private:
     bool offGrid_ = false;
     __int128 first_ = 0;    // the lowest and highest place reached
     __int128 last_ = 0;
+    __int128 beforeLast_ = 0;  // the highest place reached before the last one
 };
 
 /// What is known of a video stream's timing: its frames, how long they last, and the rates it states.

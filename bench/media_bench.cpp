@@ -1,7 +1,8 @@
 // What a media file query costs: a small and a two-hour MP4 whose index states their length, each next to
-// libavformat alone counting its packets, and the small clip in Matroska, whose frames are counted; and the
-// count over a 1 GiB Matroska file next to a plain sequential
-// read of it, the most the disk (or the page cache) can give.
+// libavformat alone counting its packets, and the small clip in Matroska, whose frames are counted; counts
+// over 100 MiB of tiny AAC frames and over a raw H.264 stream followed by 400 MiB that never end a frame; and
+// the count over a 1 GiB Matroska file next to a plain sequential read of it, the most the disk (or the page
+// cache) can give.
 #include "MediaWriter.h"
 #include "vfw.h"
 
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,12 +27,15 @@ using testing_support::MediaVideo;
 /// A media file written under /tmp the first time it is asked for, removed when the program ends.
 class BenchFile {
 public:
-    BenchFile(const char* name, const char* muxer, MediaVideo video) {
+    /// Written by `write`, which returns what went wrong, or an empty text.
+    BenchFile(const char* name, const std::function<std::string(const std::string& path)>& write) {
         path_ = (std::filesystem::temp_directory_path() / (std::string("framlet_bench_") + name)).string();
-        error_ = testing_support::writeMedia(path_, muxer, video);
+        error_ = write(path_);
         if (error_.empty())
             size_ = std::filesystem::file_size(path_);
     }
+    BenchFile(const char* name, const char* muxer, MediaVideo video)
+        : BenchFile(name, [&](const std::string& path) { return testing_support::writeMedia(path, muxer, video); }) {}
     ~BenchFile() { std::remove(path_.c_str()); }
     BenchFile(const BenchFile&) = delete;
     BenchFile& operator=(const BenchFile&) = delete;
@@ -44,8 +50,8 @@ private:
     std::uint64_t size_ = 0;
 };
 
-MediaVideo steady(int frames) {
-    return testing_support::steadyVideo(frames, AVRational{25, 1});
+MediaVideo steady(int frames, const char* encoder = "mpeg4") {
+    return testing_support::steadyVideo(frames, AVRational{25, 1}, encoder);
 }
 
 /// Ten seconds of 64x48 video.
@@ -74,6 +80,35 @@ const BenchFile& bigClip() {
         video.fakePacketBytes = 100'000;
         return video;
     }());
+    return file;
+}
+
+/// Appends `piece` to the file at `path` until the file holds `bytes` more.
+std::string appendRepeated(const std::string& path, const std::string& piece, std::uint64_t bytes) {
+    std::string block;
+    while (block.size() < (1u << 20))
+        block += piece;
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    for (std::uint64_t written = 0; written < bytes && out; written += block.size())
+        out.write(block.data(), std::streamsize(block.size()));
+    return out ? "" : "cannot write " + path;
+}
+
+/// 100 MiB of raw AAC in ADTS frames of 11 bytes, 48 kHz mono silence: 9.5 million frames, each a packet.
+const BenchFile& tinyAdts() {
+    static BenchFile file("tiny.aac", [](const std::string& path) {
+        std::remove(path.c_str());
+        return appendRepeated(path, std::string("\xff\xf1\x4c\x40\x01\x7f\xfc\x01\x18\x20\x07", 11), 100 << 20);
+    });
+    return file;
+}
+
+/// One second of raw H.264, then 400 MiB of access unit delimiters, which never end a frame.
+const BenchFile& delimitedH264() {
+    static BenchFile file("delimited.h264", [](const std::string& path) {
+        const std::string error = testing_support::writeMedia(path, "h264", steady(25, "libx264"));
+        return error.empty() ? appendRepeated(path, std::string("\0\0\0\x01\x09\xf0", 6), 400 << 20) : error;
+    });
     return file;
 }
 
@@ -148,6 +183,20 @@ BENCHMARK(BM_LibavformatCountLongMp4)->Unit(benchmark::kMicrosecond);
 
 void BM_QueryCountedMkv(benchmark::State& state) { runQuery(state, smallClip("small.mkv", "matroska")); }
 BENCHMARK(BM_QueryCountedMkv)->Unit(benchmark::kMicrosecond);
+
+/// A count over a large file from the page cache, in bytes of the file a second.
+void runCount(benchmark::State& state, const BenchFile& file) {
+    runQuery(state, file);
+    state.SetBytesProcessed(std::int64_t(state.iterations() * file.size()));
+}
+
+// Tiny packets must not slow the count below the disk's speed: their headers are walked.
+void BM_CountTinyAdts(benchmark::State& state) { runCount(state, tinyAdts()); }
+BENCHMARK(BM_CountTinyAdts)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Bytes that never end a frame are not all gathered: the count stops some 37 MB after the last frame.
+void BM_CountDelimitedH264(benchmark::State& state) { runCount(state, delimitedH264()); }
+BENCHMARK(BM_CountDelimitedH264)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 /// Drops the file's pages from the page cache when `cold` is set, so that the next pass reads the disk.
 void evict(const BenchFile& file, bool cold) {

@@ -1,3 +1,4 @@
+#include "AdtsFrames.h"
 #include "MediaHandler.h"
 #include "MediaTiming.h"
 #include "MediaWriter.h"
@@ -6,6 +7,10 @@
 #include "vfw.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -81,6 +86,9 @@ TEST(MediaTiming, TimesOnARatesGridShowThatRate) {
         {"variable: 40 then 50 ms", pal, {1, 1000}, {0, 40, 80, 130}, 4, false},
         {"a tick as long as a frame tells nothing", pal, {1, 25}, {0, 1, 2}, 3, false},
         {"one time tells nothing", pal, {1, 1000}, {0}, 1, false},
+        // In decoding order, cut after a picture shown two places after the last one seen.
+        {"a cut lost the frames shown before the last one decoded", pal, {1, 1000}, {0, 120, 40, 80, 240}, 5, true},
+        {"a frame missing inside is no cut", pal, {1, 1000}, {0, 40, 80, 160, 200}, 5, false},
     };
     for (const Case& c : cases) {
         vfw::FrameGrid grid(c.rate, c.timeBase);
@@ -432,6 +440,201 @@ TEST_F(MediaFiles, ProgressIsToldWhileFramesAreCountedAndOnlyThen) {
         EXPECT_EQ(std::make_pair(size, size), calls.back());
         for (std::size_t i = 1; i < calls.size(); ++i)
             EXPECT_LE(calls[i - 1].first, calls[i].first);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+/// `values` written big-endian over `bytes` from `at` on.
+void putBigEndian(std::string* bytes, std::size_t at, std::initializer_list<std::uint32_t> values) {
+    for (std::uint32_t value : values) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            (*bytes)[at++] = char(value >> shift);
+    }
+}
+
+/// Where the content of the first box of type `type` starts, after its version and flags.
+std::size_t tableAt(const std::string& mp4, const char* type) {
+    const std::size_t at = mp4.find(type);
+    EXPECT_NE(std::string::npos, at) << type;
+    return at + 8;
+}
+
+/// What describe() says of `path` in a child process whose data may not grow past `bytes`: a file that makes
+/// the library take more fails there, whatever it claims.
+std::string describeWithin(const std::string& path, rlim_t bytes, HRESULT* code) {
+    int channel[2];
+    if (pipe(channel) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const rlimit limit{bytes, bytes};
+        setrlimit(RLIMIT_DATA, &limit);
+        HRESULT got = AVIERR_OK;
+        const std::string text = describe(path, &got);
+        const std::string message = std::to_string(got) + "\n" + text;
+        [[maybe_unused]] const ssize_t written = write(channel[1], message.data(), message.size());
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string message;
+    char buffer[4096];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, std::size_t(n));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::size_t newline = message.find('\n');
+    if (!WIFEXITED(status) || newline == std::string::npos)
+        return "the child died: status " + std::to_string(status);
+    *code = HRESULT(std::stol(message.substr(0, newline)));
+    return message.substr(newline + 1);
+}
+
+// The whole process stays within 512 MiB whatever a file claims.
+constexpr rlim_t kProcessBudget = rlim_t(512) << 20;
+
+// Files of a few kilobytes that claim millions of samples, gigabytes of tables or pictures, or end inside their
+// headers: each fails with the code that says what it is, within the process's memory budget.
+TEST_F(MediaFiles, ThatClaimWhatTheyCannotHoldFailCleanlyWithinTheBudget) {
+    const std::string mp4 = readAll(write(Fixture{"clip.mp4", "mp4", steady(10, {25, 1}), std::nullopt, ""}));
+    // One sample size for 89 million samples of one tick each, in one chunk: the demuxer would index each.
+    std::string claims = mp4;
+    putBigEndian(&claims, tableAt(claims, "stsz"), {1, 89'000'000});
+    putBigEndian(&claims, tableAt(claims, "stts"), {1, 89'000'000, 1});
+    putBigEndian(&claims, tableAt(claims, "stsc"), {1, 1, 89'000'000, 1});
+    std::string sizeTable = mp4;
+    putBigEndian(&sizeTable, tableAt(sizeTable, "stsz"), {0, 0x3fff'fff0});
+    const std::string faststart = readAll(write(Fixture{"faststart.mp4", "mp4", steady(10, {25, 1}), std::nullopt, "",
+                                                        {{"movflags", "faststart"}}}));
+    // A fragment's run of 268 million samples, each as long and as large as its fragment's default: libavformat
+    // cannot allocate the index it would take, which says nothing of the memory the system has.
+    std::string fragmented = readAll(write(Fixture{"fragmented.mp4", "mp4", steady(10, {25, 1}), std::nullopt, "",
+                                                   {{"movflags", "frag_keyframe+empty_moov"}}}));
+    putBigEndian(&fragmented, tableAt(fragmented, "trun"), {0x0fff'ffff});
+    // A PNG picture of 16000 x 16000 pixels; its pixel data never comes to be read.
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png += std::string("\0\0\0\x0dIHDR", 8) + std::string(13, '\0') + std::string(4, '\0');
+    putBigEndian(&png, 16, {16000, 16000});
+    png[24] = 8;  // bits per sample
+    png[25] = 2;  // RGB
+    png += std::string("\0\0\0\x02IDAT\x78\x01", 10) + std::string(4, '\0') + std::string("\0\0\0\0IEND", 8);
+    const struct {
+        const char* name;
+        std::string bytes;
+        HRESULT code;
+        const char* detail;
+    } cases[] = {
+        {"claims.mp4", claims, AVIERR_BADFORMAT, "the sample tables claim 89000000 bytes of samples"},
+        {"size-table.mp4", sizeTable, AVIERR_BADFORMAT, "claims more entries than its box holds"},
+        {"cut-in-moov.mp4", faststart.substr(0, faststart.find("moov") + 300), AVIERR_FILEREAD,
+         "ends inside its headers"},
+        {"fragment.mp4", fragmented, AVIERR_BADFORMAT, "Cannot allocate memory"},
+        {"huge.png", png, AVIERR_BADFORMAT, "16000x16000"},
+    };
+    for (const auto& c : cases) {
+        HRESULT code = AVIERR_OK;
+        const std::string result = describeWithin(write(c.name, c.bytes), kProcessBudget, &code);
+        EXPECT_EQ(c.code, code) << c.name << ": " << result;
+        EXPECT_NE(std::string::npos, result.find(c.detail)) << c.name << ": " << result;
+    }
+}
+
+/// A file of `size` bytes that holds `head`, then zeros; it counts the bytes read from it.
+class ZeroTailSource : public vfw::ByteSource {
+public:
+    ZeroTailSource(std::string head, std::uint64_t size) : head_(std::move(head)), size_(size) {}
+    std::uint64_t size() const override { return size_; }
+    bool readAt(std::uint64_t offset, void* buffer, std::size_t count, std::size_t* got, std::string*) override {
+        *got = std::size_t(std::min<std::uint64_t>(count, offset < size_ ? size_ - offset : 0));
+        auto* out = static_cast<char*>(buffer);
+        std::fill_n(out, *got, '\0');
+        if (offset < head_.size())
+            head_.copy(out, std::min<std::size_t>(*got, head_.size() - std::size_t(offset)), std::size_t(offset));
+        bytesRead_ += *got;
+        return true;
+    }
+    std::uint64_t bytesRead() const { return bytesRead_; }
+
+private:
+    std::string head_;
+    std::uint64_t size_;
+    std::uint64_t bytesRead_ = 0;
+};
+
+// A raw stream's parser gathers bytes until a frame ends: 400 MiB that never end one are not all read, gathered
+// and counted, and the frames before them are what the file holds.
+TEST_F(MediaFiles, ARawStreamEndsWhereItsFramesDo) {
+    const std::string raw = readAll(write(Fixture{"clip.m4v", "m4v", steady(10, {25, 1}), std::nullopt, ""}));
+    ZeroTailSource source(raw, std::uint64_t(400) << 20);
+    const vfw::OpenResult result = vfw::MediaHandler().open(source, "clip.m4v");
+    ASSERT_EQ(AVIERR_OK, result.code) << result.detail;
+    AVIFILEINFOW info{};
+    result.file->info(&info);
+    EXPECT_EQ(10u, info.dwLength);
+    EXPECT_LT(source.bytesRead(), std::uint64_t(64) << 20);
+}
+
+/// `count` ADTS frames of AAC silence, 48 kHz mono, each of one raw data block (1024 samples) or `blocks`.
+std::string adtsFrames(int count, int blocks = 1) {
+    std::string frame("\xff\xf1\x4c\x40\x01\x7f\xfc\x01\x18\x20\x07", 11);
+    frame[6] = char((frame[6] & ~3) | (blocks - 1));
+    std::string frames;
+    for (int i = 0; i < count; ++i)
+        frames += frame;
+    return frames;
+}
+
+TEST(AdtsFrames, HeadersStateTheSamplesOrTheWalkGivesUp) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::optional<std::int64_t> samples;
+    } cases[] = {
+        {"three frames", adtsFrames(3), 3 * 1024},
+        {"frames of two blocks", adtsFrames(3, 2), 3 * 2048},
+        {"ends inside a header", adtsFrames(3) + "\xff\xf1\x4c", std::nullopt},
+        {"a byte of damage", adtsFrames(2) + "x" + adtsFrames(2), std::nullopt},
+        {"a frame shorter than its header", std::string("\xff\xf1\x4c\x40\x00\x1f\xfc", 7), std::nullopt},
+        {"nothing", "", 0},
+    };
+    for (const auto& c : cases) {
+        vfw::MemoryByteSource source(c.bytes);
+        std::string error;
+        const auto walked = vfw::walkAdtsFrames(source, 0, &error);
+        EXPECT_EQ(c.samples, walked ? std::optional(walked->samples) : std::nullopt) << c.name;
+    }
+}
+
+// Raw AAC is counted by walking its headers, and damage that stops the walk leaves the count to the demuxer,
+// which finds its way back a frame after the damage.
+TEST_F(MediaFiles, RawAacIsCountedByItsHeaders) {
+    const std::tuple<const char*, std::string, int> files[] = {
+        {"clean.aac", adtsFrames(1000), 1000},
+        {"damaged.aac", adtsFrames(500) + "xyz" + adtsFrames(500), 999},
+    };
+    for (const auto& [name, bytes, frames] : files) {
+        const std::string samples = std::to_string(frames * 1024);
+        EXPECT_EQ("0x0 " + samples + " @ 48000/1 (aac, frames counted) [audio 1ch 48000 Hz " + samples +
+                      " tag 3 32 bits, block 4]",
+                  describe(write(name, bytes)))
+            << name;
+    }
+}
+
+// A Matroska file cut short keeps the whole file's DURATION tag: the frames left keep their stream's rate.
+TEST_F(MediaFiles, CutShortKeepTheirRate) {
+    MediaVideo reordered = steady(100, {25, 1});
+    reordered.bFrames = 2;
+    const std::string whole =
+        readAll(write(Fixture{"whole.mkv", "matroska", reordered, MediaAudio{48000, 960, 200}, ""}));
+    for (const int percent : {20, 45, 70, 95}) {
+        const std::string cut = write("cut.mkv", whole.substr(0, whole.size() * percent / 100));
+        const std::string result = describe(cut);
+        EXPECT_NE(std::string::npos, result.find(" @ 25/1 (matroska, frames counted)")) << percent << ": " << result;
     }
 }
 

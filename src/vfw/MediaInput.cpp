@@ -243,6 +243,10 @@ HRESULT MediaInput::checkClaims(const AVInputFormat& format, std::string* detail
         *detail = "the file ends inside its headers, the movie box 'moov'";
         return AVIERR_FILEREAD;
     }
+    if (claims.tableCut) {
+        *detail = "a table of sample sizes claims more entries than its box holds";
+        return AVIERR_BADFORMAT;
+    }
     if (claims.constantSizeBytes > file_.size()) {
         *detail = "the sample tables claim " + std::to_string(claims.constantSizeBytes) +
                   " bytes of samples in a file of " + std::to_string(file_.size());

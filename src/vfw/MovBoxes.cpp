@@ -79,7 +79,15 @@ struct TrackTables {
     std::uint32_t firstDuration = 0;
     std::uint32_t sampleSize = 0;      // 'stsz': one size for every sample, or 0 for a table of sizes
     std::uint32_t sampleCount = 0;
+    std::uint64_t tableBytes = 0;      // the bytes its table of sizes takes, and the room its box has for them
+    std::uint64_t tableRoom = 0;
 };
+
+/// The bytes of a box's content after its first `head` bytes, within its parent's end.
+std::uint64_t roomAfter(const Box& box, std::uint64_t parentEnd, std::uint64_t head) {
+    const std::uint64_t end = std::min(box.end, parentEnd);
+    return end > box.contentStart + head ? end - box.contentStart - head : 0;
+}
 
 // A track's sample table lies three boxes deep (media, media information, sample table); a file nesting
 // them further is not followed.
@@ -103,8 +111,12 @@ void readTrackBoxes(BoxReader& reader, const Box& parent, std::uint64_t fileSize
         } else if (box.is("stsz") && reader.content(box, 4, bytes, 8)) {
             track->sampleSize = bigEndian32(bytes);
             track->sampleCount = bigEndian32(bytes + 4);
-        } else if (box.is("stz2") && reader.content(box, 8, bytes, 4)) {
-            track->sampleCount = bigEndian32(bytes);
+            track->tableBytes = track->sampleSize == 0 ? 4 * std::uint64_t(track->sampleCount) : 0;
+            track->tableRoom = roomAfter(box, end, 12);
+        } else if (box.is("stz2") && reader.content(box, 4, bytes, 8)) {
+            track->sampleCount = bigEndian32(bytes + 4);
+            track->tableBytes = (std::uint64_t(bytes[3]) * track->sampleCount + 7) / 8;  // bits per entry
+            track->tableRoom = roomAfter(box, end, 12);
         }
         if (box.end >= end)
             break;
@@ -114,6 +126,7 @@ void readTrackBoxes(BoxReader& reader, const Box& parent, std::uint64_t fileSize
 /// Adds what a track claims: the demuxer indexes each sample, but for sound whose samples last one tick
 /// each (uncompressed audio), which it indexes by chunk, a table of the file's own bytes.
 void addTrack(const TrackTables& track, MovClaims* claims) {
+    claims->tableCut = claims->tableCut || track.tableBytes > track.tableRoom;
     if (track.sound && track.timeEntries == 1 && track.firstDuration == 1)
         return;
     claims->indexEntries += track.sampleCount;

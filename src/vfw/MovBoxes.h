@@ -11,6 +11,7 @@ namespace vfw {
 /// What the boxes of an MP4 or MOV file claim, from their headers and sample tables alone.
 struct MovClaims {
     bool movieCut = false;              ///< the movie box ('moov') runs past the end of the file
+    bool tableCut = false;              ///< a table of sample sizes claims more entries than its box holds
     std::uint64_t indexEntries = 0;     ///< the entries the demuxer would index, one per sample of most tracks
     std::uint64_t constantSizeBytes = 0;  ///< the bytes of the samples of tables stating one size for all
 };

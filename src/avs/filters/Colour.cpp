@@ -136,6 +136,24 @@ PixelType conversionTarget(Environment& env, const char* filter, Target target, 
     return source;
 }
 
+// Interlaced 4:2:0 chroma belongs to each field separately. Leaving 4:2:0 (and ConvertToYV12's own path from
+// YUY2) takes the fields apart, so each field needs an even height; reaching 4:2:0 from another layout
+// halves each field's chroma, which must keep a line.
+void checkInterlacedHeight(Environment& env, const Conversion& conversion, const PixelType& source,
+                           const PixelType& target, int height) {
+    if (target.isY() || source.isY() || is420(source) == is420(target))
+        return;
+    const bool fieldsSplit = is420(source) || (conversion.target == Target::Yuv420 &&
+                                               std::string_view(conversion.name) == "ConvertToYV12" &&
+                                               source.isYuy2());
+    if (fieldsSplit && height % 4 != 0)
+        env.fail(std::string(conversion.name) + ": interlaced 4:2:0 needs a height that is a multiple of 4, not " +
+                 text(height));
+    if (!fieldsSplit && height < 4)
+        env.fail(std::string(conversion.name) + ": interlaced 4:2:0 needs a height of at least 4, not " +
+                 text(height));
+}
+
 Value convert(const Conversion& conversion, const Args& args, Environment& env) {
     const char* filter = conversion.name;
     const ArgumentLayout& at = conversion.layout;
@@ -161,11 +179,8 @@ Value convert(const Conversion& conversion, const Args& args, Environment& env) 
                                  ? source
                                  : conversionTarget(env, filter, conversion.target, source, bits);
     requireFrameFits(env, filter, clip.width, clip.height, target);
-    // Interlaced 4:2:0 chroma belongs to each field separately, so each field needs an even height.
-    const bool interlaced = at.interlaced != kNone && args.boolOr(at.interlaced, false);
-    if (interlaced && !target.isY() && (is420(source) || is420(target)) && clip.height % 4 != 0)
-        env.fail(std::string(filter) + ": interlaced 4:2:0 needs a height that is a multiple of 4, not " +
-                 text(clip.height));
+    if (at.interlaced != kNone && args.boolOr(at.interlaced, false))
+        checkInterlacedHeight(env, conversion, source, target, clip.height);
     ClipInfo result = clip;
     result.pixelType = target;
     return result;

@@ -186,12 +186,25 @@ constexpr Resizer kSpline36{"Spline36Resize", 3, 7};
 constexpr Resizer kSpline64{"Spline64Resize", 3, 7};
 constexpr Resizer kUserDefined2{"UserDefined2Resize", 6, 10};
 
+// Halving takes pairs of pixels (or lines), so the size halved must be even; the halved size must still suit
+// the subsampling. Vertical halving also refuses frames of fewer than six lines.
+constexpr int kMinHalvedHeight = 3;
+
 ClipInfo halved(Environment& env, const char* filter, const ClipInfo& clip, bool horizontal, bool vertical) {
     ClipInfo result = clip;
-    if (horizontal)
-        result.width = clip.width / 2;
-    if (vertical)
+    if (vertical) {
+        if (clip.height % 2 != 0)
+            env.fail(std::string(filter) + ": the height must be even, not " + std::to_string(clip.height));
         result.height = clip.height / 2;
+        if (result.height < kMinHalvedHeight)
+            env.fail(std::string(filter) + ": the frame is too small to halve: its height is " +
+                     std::to_string(clip.height) + ", and must be at least " + std::to_string(2 * kMinHalvedHeight));
+    }
+    if (horizontal) {
+        if (clip.width % 2 != 0)
+            env.fail(std::string(filter) + ": the width must be even, not " + std::to_string(clip.width));
+        result.width = clip.width / 2;
+    }
     requireFrameFits(env, filter, result.width, result.height, clip.pixelType);
     return result;
 }

@@ -178,8 +178,13 @@ TEST(SourceFilters, BlankClip) {
         {"the defaults", "BlankClip", 0, {}, "640x480 RGB32 240f 24/1 frame-based bff | 44100Hz 1ch int16 441000s"},
         {"size, format, rate and length", "BlankClip", 0, {kNone, 100, 720, 576, "YV12", 25},
          "720x576 YV12 100f 25/1 frame-based bff | 44100Hz 1ch int16 176400s"},
+        // A float rate is taken in binary: times 2^n up to 24 bits, then reduced.
         {"a float rate", "BlankClip", 0, {kNone, kNone, kNone, kNone, kNone, 29.97},
-         "640x480 RGB32 240f 2997/100 frame-based bff | 44100Hz 1ch int16 353153s"},
+         "640x480 RGB32 240f 31425823/1048576 frame-based bff | 44100Hz 1ch int16 353153s"},
+        {"a float rate below one", "BlankClip", 0, {kNone, kNone, kNone, kNone, kNone, 0.1},
+         "640x480 RGB32 240f 838861/8388608 frame-based bff | 44100Hz 1ch int16 105839974s"},
+        {"a float rate past 2^24", "BlankClip", 0, {kNone, kNone, kNone, kNone, kNone, 1000000.5},
+         "640x480 RGB32 240f 2000001/2 frame-based bff | 44100Hz 1ch int16 10s"},
         {"fps with a denominator", "BlankClip", 0, {kNone, kNone, kNone, kNone, kNone, 30000, 1001},
          "640x480 RGB32 240f 30000/1001 frame-based bff | 44100Hz 1ch int16 353152s"},
         {"a denominator rounds fps", "BlankClip", 0, {kNone, kNone, kNone, kNone, kNone, 29.97, 1},
@@ -340,6 +345,9 @@ TEST(EditFilters, TrimInAllItsForms) {
 }
 
 TEST(EditFilters, SplicesAndDissolves) {
+    const ClipInfo ntscShort = withAudio(video(720, 480, "YV12", 10, 30000, 1001), 48000, 2, SampleType::Int16, 16016);
+    const ClipInfo ntscSound = withAudio(kNtsc, 48000, 2, SampleType::Int16, 160160);
+    const ClipInfo film = withAudio(video(64, 64, "Y8", 10, 24), 44100, 1, SampleType::Int16, 18375);
     const ClipInfo shortSound = withAudio(video(720, 576, "YV12", 10, 25), 48000, 2, SampleType::Int16, 19000);
     check(avs::editFilters(), {
         {"unaligned joins the sound as it is", "UnalignedSplice", 0, {shortSound, array({kPal, kPal})},
@@ -367,6 +375,14 @@ TEST(EditFilters, SplicesAndDissolves) {
          "720x576 YV12 190f 25/1 frame-based bff | 48000Hz 2ch int16 364800s"},
         {"dissolve of three", "Dissolve", 0, {kPal, array({kPal, kPal}), 10},
          "720x576 YV12 280f 25/1 frame-based bff | 48000Hz 2ch int16 537600s"},
+        // Past the first clip's length, the overlap covers all of it; the sound keeps the first clip's samples
+        // up to the overlap's first frame.
+        {"an overlap longer than the first clip", "Dissolve", 0, {ntscShort, array({ntscSound}), 15},
+         "720x480 YV12 100f 30000/1001 frame-based bff | 48000Hz 2ch int16 160160s"},
+        {"an overlap longer than both", "Dissolve", 0, {ntscSound, array({ntscShort}), 150},
+         "720x480 YV12 10f 30000/1001 frame-based bff | 48000Hz 2ch int16 16016s"},
+        {"the overlap's sound", "Dissolve", 0, {film, array({film}), 3},
+         "64x64 Y8 17f 24/1 frame-based bff | 44100Hz 1ch int16 31237s"},
         {"sound alone overlaps by fps", "Dissolve", 0, {kSound, array({kSound}), 24, 24.0},
          "no video | 48000Hz 2ch float 912000s"},
         {"a negative overlap", "Dissolve", 0, {kPal, array({kPal}), -1}, "error: Dissolve: overlap must be"},
@@ -399,6 +415,7 @@ TEST(EditFilters, FadesAddTheirColourFrames) {
 }
 
 TEST(EditFilters, RepeatingAndSelectingFrames) {
+    const ClipInfo film = withAudio(video(64, 64, "Y8", 10, 24), 44100, 1, SampleType::Int16, 18375);
     check(avs::editFilters(), {
         {"loop the clip", "Loop", 0, {kPal, 3},
          "720x576 YV12 300f 25/1 frame-based bff | 48000Hz 2ch int16 576000s"},
@@ -406,8 +423,15 @@ TEST(EditFilters, RepeatingAndSelectingFrames) {
          "720x576 YV12 110f 25/1 frame-based bff | 48000Hz 2ch int16 211200s"},
         {"loop a part zero times", "Loop", 0, {kPal, 0, 20, 29},
          "720x576 YV12 90f 25/1 frame-based bff | 48000Hz 2ch int16 172800s"},
-        {"loop as often as a clip holds", "Loop", 0, {kPalSilent},
-         "720x576 YV12 2147483600f 25/1 frame-based bff | no audio"},
+        // An endless loop is ten million frames whatever the clip, with the sound of one more.
+        {"an endless loop", "Loop", 0, {kPal},
+         "720x576 YV12 10000000f 25/1 frame-based bff | 48000Hz 2ch int16 19200001920s"},
+        {"an endless loop of a part", "Loop", 0, {kPalSilent, -1, 20, 29},
+         "720x576 YV12 10000000f 25/1 frame-based bff | no audio"},
+        {"a looped segment's sound rounds down", "Loop", 0, {film, 3, 5, 20},
+         "64x64 Y8 20f 24/1 frame-based bff | 44100Hz 1ch int16 36749s"},
+        {"a clip without frames loops its frame 0", "Loop", 0, {video(64, 64, "Y8", 0, 24), 3},
+         "64x64 Y8 2f 24/1 frame-based bff | no audio"},
         {"a loop range past the end", "Loop", 0, {kPalSilent, 2, 90, 500},
          "720x576 YV12 110f 25/1 frame-based bff | no audio"},
         {"loop beyond what a clip holds", "Loop", 0, {kPalSilent, 30000000},
@@ -424,23 +448,45 @@ TEST(EditFilters, RepeatingAndSelectingFrames) {
          "64x64 YV12 4f 10/1 frame-based bff | no audio"},
         {"step 0", "SelectEvery", 0, {kPal, 0, array({0})},
          "error: SelectEvery: step_size must be greater than zero"},
-        {"a negative offset", "SelectEvery", 0, {kPal, 2, array({-1})}, "error: SelectEvery: offsets must be"},
+        // The clip ends after the last output frame whose group starts within the clip; each offset's groups
+        // are counted by a division that rounds toward zero.
+        {"reordered offsets", "SelectEvery", 0, {video(64, 64, "Y8", 10, 24), 3, array({2, 1, 0})},
+         "64x64 Y8 12f 24/1 frame-based bff | no audio"},
+        {"an offset past a short last group", "SelectEvery", 0, {video(64, 64, "Y8", 10, 24), 3, array({0, 5})},
+         "64x64 Y8 7f 16/1 frame-based bff | no audio"},
+        {"an offset past the end", "SelectEvery", 0, {video(64, 64, "Y8", 11, 24), 4, array({12})},
+         "64x64 Y8 1f 6/1 frame-based bff | no audio"},
+        {"an offset past the end of no frames", "SelectEvery", 0, {video(64, 64, "Y8", 0, 24), 3, array({5})},
+         "64x64 Y8 0f 8/1 frame-based bff | no audio"},
+        {"a negative offset", "SelectEvery", 0, {kPal, 2, array({-1})},
+         "720x576 YV12 51f 25/2 frame-based bff | 48000Hz 2ch int16 192000s"},
+        {"odd frames of one frame", "SelectOdd", 0, {video(64, 64, "Y8", 1, 24)},
+         "64x64 Y8 1f 12/1 frame-based bff | no audio"},
         {"ranges of frames", "SelectRangeEvery", 0,
          {withAudio(video(64, 64, "YV12", 1000, 25), 48000, 1, SampleType::Int16, 1920000), 280, 14, 2},
          "64x64 YV12 56f 25/1 frame-based bff | 48000Hz 1ch int16 107520s"},
         {"ranges, sound kept", "SelectRangeEvery", 0, {kPal, 50, 10, 0, false},
          "720x576 YV12 20f 25/1 frame-based bff | 48000Hz 2ch int16 192000s"},
         {"ranges with every 0", "SelectRangeEvery", 0, {kPal, 0}, "error: SelectRangeEvery: every must be"},
-        {"delete frames once each", "DeleteFrame", 0, {kPal, array({3, 3, 9, 500})},
-         "720x576 YV12 98f 25/1 frame-based bff | 48000Hz 2ch int16 192000s"},
+        // Frame numbers outside the clip count too.
+        {"delete each distinct frame", "DeleteFrame", 0, {kPal, array({3, 3, 9, 500, -1})},
+         "720x576 YV12 96f 25/1 frame-based bff | 48000Hz 2ch int16 192000s"},
+        {"delete from no frames", "DeleteFrame", 0, {video(64, 64, "Y8", 0, 24), array({0})},
+         "64x64 Y8 0f 24/1 frame-based bff | no audio"},
         {"duplicate frames per mention", "DuplicateFrame", 0, {kPal, array({3, 3, 21, -1})},
-         "720x576 YV12 103f 25/1 frame-based bff | 48000Hz 2ch int16 192000s"},
+         "720x576 YV12 104f 25/1 frame-based bff | 48000Hz 2ch int16 192000s"},
         {"freeze keeps everything", "FreezeFrame", 0, {kPal, 5, 15, 16},
          "720x576 YV12 100f 25/1 frame-based bff | 48000Hz 2ch int16 192000s"},
+        // Interleave ends with the longest clip's last frame, within its round.
         {"interleave", "Interleave", 0,
-         {kPal, array({video(720, 576, "YV12", 120, 25), video(720, 576, "YV12", 5, 30)})},
-         "720x576 YV12 360f 75/1 frame-based bff | 48000Hz 2ch int16 192000s"},
-        {"interleave checks formats", "Interleave", 0, {kPal, array({kNtsc})}, "error: Interleave: frame sizes"},
+         {array({kPal, video(720, 576, "YV12", 120, 25), video(720, 576, "YV12", 5, 30)})},
+         "720x576 YV12 359f 75/1 frame-based bff | 48000Hz 2ch int16 192000s"},
+        {"interleave, the first clip longest", "Interleave", 0,
+         {array({video(64, 64, "Y8", 10, 24), video(64, 64, "Y8", 5, 24)})},
+         "64x64 Y8 19f 48/1 frame-based bff | no audio"},
+        {"interleave one clip", "Interleave", 0, {array({kPal})},
+         "720x576 YV12 100f 25/1 frame-based bff | 48000Hz 2ch int16 192000s"},
+        {"interleave checks formats", "Interleave", 0, {array({kPal, kNtsc})}, "error: Interleave: frame sizes"},
         {"reverse an even count of fields", "Reverse", 0, {fieldBased(kPalSilent, true)},
          "720x576 YV12 100f 25/1 field-based bff | no audio"},
         {"reverse frames", "Reverse", 0, {topFieldFirst(kPalSilent)},
@@ -501,13 +547,30 @@ TEST(FrameRateFilters, AssumeFps) {
 }
 
 TEST(FrameRateFilters, ChangeAndConvertFps) {
+    const ClipInfo palYuy2 = video(720, 576, "YUY2", 100, 25);
     check(avs::frameRateFilters(), {
         {"double the frames", "ChangeFPS", 2, {kPal, 50},
          "720x576 YV12 200f 50/1 frame-based bff | 48000Hz 2ch int16 192000s"},
         {"fewer frames", "ChangeFPS", 2, {kPal, 24},
          "720x576 YV12 96f 24/1 frame-based bff | 48000Hz 2ch int16 192000s"},
-        {"a started frame counts", "ChangeFPS", 2, {video(64, 64, "Y8", 101, 25), 24},
+        // The count rounds to the nearest, halves up.
+        {"a frame more than half started counts", "ChangeFPS", 2, {video(64, 64, "Y8", 101, 25), 24},
          "64x64 Y8 97f 24/1 frame-based bff | no audio"},
+        {"a frame less than half started does not", "ChangeFPS", 2, {video(64, 64, "Y8", 100, 24), 25},
+         "64x64 Y8 104f 25/1 frame-based bff | no audio"},
+        {"half a frame counts", "ChangeFPS", 2, {video(64, 64, "Y8", 12, 24), 25},
+         "64x64 Y8 13f 25/1 frame-based bff | no audio"},
+        {"a preset rounds too", "ChangeFPS", 4, {video(64, 64, "Y8", 100, 24), "pal_film"},
+         "64x64 Y8 104f 25/1 frame-based bff | no audio"},
+        // Linear access refuses a rate more than 10.5 times lower.
+        {"a tenth, linear", "ChangeFPS", 3, {kPalSilent, 2.5}, "720x576 YV12 10f 5/2 frame-based bff | no audio"},
+        {"10.49 times lower", "ChangeFPS", 1, {kPalSilent, 2500, 1049},
+         "720x576 YV12 10f 2500/1049 frame-based bff | no audio"},
+        {"10.5 times lower", "ChangeFPS", 1, {kPalSilent, 50, 21}, "error: ChangeFPS: the new rate is more than 10"},
+        {"10.5 times lower, not linear", "ChangeFPS", 1, {kPalSilent, 50, 21, false},
+         "720x576 YV12 10f 50/21 frame-based bff | no audio"},
+        {"converting rounds the same way", "ConvertFPS", 2, {video(64, 64, "Y8", 100, 24), 25},
+         "64x64 Y8 104f 25/1 frame-based bff | no audio"},
         {"a preset", "ChangeFPS", 4, {kPalSilent, "ntsc_video"},
          "720x576 YV12 120f 30000/1001 frame-based bff | no audio"},
         {"blend", "ConvertFPS", 3, {kPalSilent, 29.97}, "720x576 YV12 120f 2997/100 frame-based bff | no audio"},
@@ -515,12 +578,13 @@ TEST(FrameRateFilters, ChangeAndConvertFps) {
          "64x64 Y8 20f 20/1 frame-based bff | no audio"},
         {"blend below 2/3", "ConvertFPS", 2, {kPalSilent, 16},
          "error: ConvertFPS: the new frame rate is too small"},
-        {"switch below 2/3", "ConvertFPS", 2, {kPalSilent, 16, 0},
-         "720x576 YV12 64f 16/1 frame-based bff | no audio"},
-        {"a zone as tall as a source frame", "ConvertFPS", 2, {kPalSilent, 50, 1152},
-         "720x576 YV12 200f 50/1 frame-based bff | no audio"},
-        {"a zone taller", "ConvertFPS", 2, {kPalSilent, 50, 1153}, "error: ConvertFPS: zone is too large"},
-        {"a negative zone", "ConvertFPS", 2, {kPalSilent, 50, -1}, "error: ConvertFPS: zone must be"},
+        {"switch below 2/3", "ConvertFPS", 2, {palYuy2, 16, 0},
+         "720x576 YUY2 64f 16/1 frame-based bff | no audio"},
+        {"a zone as tall as a source frame", "ConvertFPS", 2, {palYuy2, 50, 1152},
+         "720x576 YUY2 200f 50/1 frame-based bff | no audio"},
+        {"a zone taller", "ConvertFPS", 2, {palYuy2, 50, 1153}, "error: ConvertFPS: zone is too large"},
+        {"a negative zone", "ConvertFPS", 2, {palYuy2, 50, -1}, "error: ConvertFPS: zone must be"},
+        {"switch mode on YV12", "ConvertFPS", 2, {kPalSilent, 50, 0}, "error: ConvertFPS: switch mode"},
         {"no video", "ChangeFPS", 2, {kSound, 25}, "error: ChangeFPS: the clip has no video"},
     });
 }

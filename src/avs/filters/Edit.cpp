@@ -157,19 +157,25 @@ Value alignedSplice(const Args& args, Environment& env) {
     return spliceClips(clipList(args, 0, 1), true, env);
 }
 
-// The second clip follows the first with its first `overlap` frames blended over the first clip's last ones;
-// the sound tracks overlap by the same time. `rate` measures the overlap when the clips have no video.
+// The second clip follows the first with its first `overlap` frames blended over the first clip's last ones.
+// An overlap longer than the first clip covers all of it (the second clip may be shorter: the result is then
+// shorter than the first clip). The sound track keeps the first clip's samples up to the start of the
+// overlap, then all of the second's; `rate` measures the overlap when the clips have no video.
 ClipInfo dissolveTwo(const ClipInfo& a, const ClipInfo& b, std::int64_t overlap, const Rational& rate,
                      Environment& env) {
     checkSameVideoFormat(a, b, "Dissolve", env);
     checkSameAudioFormat(a, b, "Dissolve", env);
     ClipInfo result = a;
+    const std::int64_t kept = a.frameCount - std::min<std::int64_t>(overlap, a.frameCount);
     if (a.hasVideo())
-        result.frameCount =
-            env.checkedCount(std::int64_t{a.frameCount} + b.frameCount - overlap, "Dissolve: frame count");
+        result.frameCount = env.checkedCount(kept + b.frameCount, "Dissolve: frame count");
     if (a.hasAudio()) {
-        const std::int64_t overlapSamples = samplesForFrames(overlap, a.audioRate, a.hasVideo() ? frameRate(a) : rate);
-        result.audioSamples = sampleCount(__int128{a.audioSamples} + b.audioSamples - overlapSamples);
+        if (a.hasVideo()) {
+            result.audioSamples = sampleCount(__int128{samplesForFrames(kept, a)} + b.audioSamples);
+        } else {
+            const std::int64_t overlapSamples = samplesForFrames(overlap, a.audioRate, rate);
+            result.audioSamples = sampleCount(__int128{a.audioSamples} + b.audioSamples - overlapSamples);
+        }
     }
     return result;
 }
@@ -247,25 +253,34 @@ Value fadeIO2(const Args& a, Environment& env) {
 
 // ---- Loop ----
 
-// Frames start..end played `times` times; a negative `times` loops as often as a clip can hold.
+// A negative `times` loops "endlessly": the result then has this many frames whatever the clip, and the
+// sound of one frame more.
+constexpr std::int64_t kEndlessLoopFrames = 10'000'000;
+
+// Frames start..end played `times` times. Both ends are clamped to the clip, `end` to no earlier than
+// `start`, so the segment is at least one frame: even on a clip without frames, whose frame 0 it then counts.
+// The sound track grows by `times - 1` segments' worth of samples.
 Value loop(const Args& args, Environment& env) {
     const ClipInfo& clip = args.clip(0);
     requireVideo(clip, "Loop", env);
     const std::int64_t frames = clip.frameCount;
-    if (frames == 0)
-        return clip;
-    const std::int64_t start = std::clamp<std::int64_t>(bounded(args.intOr(2, 0)), 0, frames - 1);
-    const std::int64_t end = std::clamp<std::int64_t>(bounded(args.intOr(3, frames)), start, frames - 1);
+    const std::int64_t lastFrame = std::max<std::int64_t>(frames - 1, 0);
+    const std::int64_t start = std::clamp<std::int64_t>(bounded(args.intOr(2, 0)), 0, lastFrame);
+    const std::int64_t end = std::clamp<std::int64_t>(bounded(args.intOr(3, frames)), start, lastFrame);
     const std::int64_t segment = end - start + 1;
-    std::int64_t times = bounded(args.intOr(1, -1));
-    if (times < 0)
-        times = (INT32_MAX - (frames - segment)) / segment;
+    const std::int64_t times = bounded(args.intOr(1, -1));
     ClipInfo result = clip;
-    result.frameCount = env.checkedCount(frames + (times - 1) * segment, "Loop: frame count");
-    if (clip.hasAudio()) {
-        const std::int64_t segmentSamples = samplesForFrames(end + 1, clip) - samplesForFrames(start, clip);
-        result.audioSamples = sampleCount(clip.audioSamples + __int128{times - 1} * segmentSamples);
+    if (times < 0) {
+        result.frameCount = static_cast<int>(kEndlessLoopFrames);
+        if (clip.hasAudio())
+            result.audioSamples = samplesForFrames(kEndlessLoopFrames + 1, clip);
+        return result;
     }
+    result.frameCount =
+        env.checkedCount(std::max<std::int64_t>(0, frames + (times - 1) * segment), "Loop: frame count");
+    if (clip.hasAudio())
+        result.audioSamples =
+            sampleCount(clip.audioSamples + __int128{times - 1} * samplesForFrames(segment, clip));
     return result;
 }
 
@@ -278,12 +293,14 @@ ClipInfo selectEvery(const ClipInfo& clip, std::int64_t step, const std::vector<
     requireVideo(clip, filter, env);
     if (step <= 0)
         env.fail(std::string(filter) + ": step_size must be greater than zero, not " + std::to_string(step));
+    // Output frame g * count + i shows source frame g * step + offsets[i]. The clip ends after the last output
+    // frame whose group is within the clip, counting groups from each offset with a division that rounds
+    // toward zero: an offset past the end still shows once, a negative one adds groups at the start.
+    const auto count = static_cast<std::int64_t>(offsets.size());
     std::int64_t frames = 0;
-    for (std::int64_t offset : offsets) {
-        if (offset < 0)
-            env.fail(std::string(filter) + ": offsets must be zero or more, not " + std::to_string(offset));
-        if (offset < clip.frameCount)
-            frames += (clip.frameCount - offset + step - 1) / step;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::int64_t groups = (clip.frameCount - 1 - offsets[static_cast<std::size_t>(i)]) / step;
+        frames = std::max(frames, groups * count + i + 1);
     }
     ClipInfo result = clip;
     result.frameCount = env.checkedCount(frames, (std::string(filter) + ": frame count").c_str());
@@ -332,30 +349,25 @@ Value selectRangeEvery(const Args& args, Environment& env) {
     return result;
 }
 
-// Removes each listed frame once; numbers outside the clip are ignored. The sound track is not touched.
+// Removes one frame for each distinct number listed, even one outside the clip (as if it were there); the
+// count stops at zero. The sound track is not touched.
 Value deleteFrame(const Args& args, Environment& env) {
     const ClipInfo& clip = args.clip(0);
     requireVideo(clip, "DeleteFrame", env);
     std::set<std::int64_t> frames;
-    for (const Value& frame : args[1].asArray()) {
-        if (frame.asInt() >= 0 && frame.asInt() < clip.frameCount)
-            frames.insert(frame.asInt());
-    }
+    for (const Value& frame : args[1].asArray())
+        frames.insert(frame.asInt());
     ClipInfo result = clip;
-    result.frameCount = clip.frameCount - static_cast<int>(frames.size());
+    result.frameCount = static_cast<int>(std::max<std::int64_t>(0, clip.frameCount - std::int64_t(frames.size())));
     return result;
 }
 
-// Repeats each listed frame once per mention; numbers outside the clip are ignored. The sound track is not
-// touched.
+// Adds one frame per number listed, even one outside the clip (which repeats the nearest frame). The sound
+// track is not touched.
 Value duplicateFrame(const Args& args, Environment& env) {
     const ClipInfo& clip = args.clip(0);
     requireVideo(clip, "DuplicateFrame", env);
-    std::int64_t added = 0;
-    for (const Value& frame : args[1].asArray()) {
-        if (frame.asInt() >= 0 && frame.asInt() < clip.frameCount)
-            ++added;
-    }
+    const auto added = static_cast<std::int64_t>(args[1].asArray().size());
     ClipInfo result = clip;
     result.frameCount = env.checkedCount(clip.frameCount + added, "DuplicateFrame: frame count");
     return result;
@@ -366,18 +378,23 @@ Value freezeFrame(const Args& args, Environment& env) {
     return args[0];
 }
 
-// One frame of each clip in turn: the frame rate multiplies by the number of clips, and the result lasts as
-// long as the longest clip. The sound track is the first clip's.
+// One frame of each clip in turn: the frame rate multiplies by the number of clips. The result ends with
+// the last frame of the longest clip, so when that is not the last clip it ends within a round. The sound
+// track is the first clip's.
 Value interleave(const Args& args, Environment& env) {
-    const std::vector<ClipInfo> clips = clipList(args, 0, 1);
+    std::vector<ClipInfo> clips;
+    for (const Value& clip : args[0].asArray())
+        clips.push_back(clip.asClip());
     requireVideo(clips.front(), "Interleave", env);
-    int longest = 0;
-    for (const ClipInfo& clip : clips) {
+    const auto count = static_cast<std::int64_t>(clips.size());
+    std::int64_t frames = 0;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const ClipInfo& clip = clips[static_cast<std::size_t>(i)];
         checkSameVideoFormat(clips.front(), clip, "Interleave", env);
-        longest = std::max(longest, clip.frameCount);
+        frames = std::max(frames, (std::int64_t{clip.frameCount} - 1) * count + i + 1);
     }
     ClipInfo result = clips.front();
-    result.frameCount = env.checkedCount(std::int64_t{longest} * std::int64_t(clips.size()), "Interleave: frame count");
+    result.frameCount = env.checkedCount(frames, "Interleave: frame count");
     setFrameRate(result, scaledFrameRate(clips.front(), clips.size(), 1, "Interleave", env));
     return result;
 }
@@ -513,7 +530,7 @@ const Builtin kRows[] = {
     {"DeleteFrame", "ci+", deleteFrame},
     {"DuplicateFrame", "ci+", duplicateFrame},
     {"FreezeFrame", "ciii", freezeFrame},
-    {"Interleave", "cc+", interleave},
+    {"Interleave", "c+", interleave},
     {"Reverse", "c", reverse},
     {"Animate", "ciisn.*", animateClipFunction},
     {"Animate", "ciis.*", animateClip},

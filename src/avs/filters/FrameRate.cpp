@@ -114,13 +114,13 @@ Value assumeScaledFps(const Args& args, Environment& env) {
 
 // ---- ChangeFPS and ConvertFPS ----
 
-// The frame count at a new rate for the same running time: every new frame that starts within the clip, so
-// the count rounds up. The sound track is not touched.
+// The frame count at a new rate for the same running time, rounded to the nearest (halves up). The sound
+// track is not touched.
 ClipInfo retimed(const ClipInfo& clip, const Rational& rate, const char* filter, Environment& env) {
     using Wide = unsigned __int128;
     const Wide numerator = Wide(clip.frameCount) * rate.numerator * clip.fpsDenominator;
     const Wide denominator = Wide{rate.denominator} * clip.fpsNumerator;
-    const Wide frames = (numerator + denominator - 1) / denominator;
+    const Wide frames = (2 * numerator + denominator) / (2 * denominator);
     ClipInfo result = clip;
     result.frameCount = env.checkedCount(frames > INT64_MAX ? INT64_MAX : static_cast<std::int64_t>(frames),
                                          (std::string(filter) + ": frame count").c_str());
@@ -128,13 +128,29 @@ ClipInfo retimed(const ClipInfo& clip, const Rational& rate, const char* filter,
     return result;
 }
 
+// With linear access (the default) ChangeFPS reads every source frame in order, so it refuses to drop more
+// than about nine frames in ten: the clip's rate over the new one, rounded to the nearest, may be at most 10.
+constexpr unsigned kLinearMaxRatio = 10;
+
 template <RateForm form>
 Value changeFps(const Args& args, Environment& env) {
-    requireVideo(args.clip(0), "ChangeFPS", env);
-    return retimed(args.clip(0), requestedRate(args, form, "ChangeFPS", env), "ChangeFPS", env);
+    const ClipInfo& clip = args.clip(0);
+    requireVideo(clip, "ChangeFPS", env);
+    const Rational rate = requestedRate(args, form, "ChangeFPS", env);
+    const std::size_t linearIndex = form == RateForm::Fraction ? 3 : 2;
+    if (args.boolOr(linearIndex, true)) {
+        // old / new >= kLinearMaxRatio + 1/2, in cross products.
+        using Wide = unsigned __int128;
+        const Wide oldOverNewN = Wide{clip.fpsNumerator} * rate.denominator;
+        const Wide oldOverNewD = Wide{clip.fpsDenominator} * rate.numerator;
+        if (2 * oldOverNewN >= (2 * kLinearMaxRatio + 1) * oldOverNewD)
+            env.fail("ChangeFPS: the new rate is more than 10 times lower than the clip's; set linear=false");
+    }
+    return retimed(clip, rate, "ChangeFPS", env);
 }
 
-// ConvertFPS blends neighbouring frames (no zone) or switches between them down the frame (zone given).
+// ConvertFPS blends neighbouring frames (no zone) or switches between them down the frame (zone given, YUY2
+// only).
 // Blending cannot go below 2/3 of the source rate without skipping frames; a switch zone cannot be taller
 // than the lines a source frame lasts.
 template <RateForm form>
@@ -155,6 +171,8 @@ Value convertFps(const Args& args, Environment& env) {
         const std::int64_t zone = args[zoneIndex].asInt();
         if (zone < 0)
             env.fail("ConvertFPS: zone must be zero or more");
+        if (!clip.pixelType.isYuy2())
+            env.fail("ConvertFPS: switch mode (zone=) works on YUY2 clips only");
         const unsigned __int128 lines = clip.height * newOverOldN / newOverOldD;
         if (static_cast<unsigned __int128>(zone) > lines)
             env.fail("ConvertFPS: zone is too large: a source frame lasts " +

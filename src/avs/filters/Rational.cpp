@@ -139,4 +139,18 @@ std::optional<Rational> Rational::fromFloat(double value) {
     return reduced(exactN, exactD);
 }
 
+std::optional<Rational> Rational::fromFloatBinary(double value) {
+    // The numerator reaches this many significant bits, unless the denominator would pass it first.
+    constexpr int kPrecisionBits = 24;
+    if (!std::isfinite(value) || !(value > 0.0) || value > double(kLimit))
+        return std::nullopt;
+    int shift = 0;
+    while (shift < kPrecisionBits && std::ldexp(value, shift) < std::ldexp(1.0, kPrecisionBits))
+        ++shift;
+    const double numerator = std::floor(std::ldexp(value, shift) + 0.5);
+    if (numerator < 1.0 || numerator > double(kLimit))
+        return std::nullopt;
+    return reduced(static_cast<Wide>(numerator), Wide{1} << shift);
+}
+
 }  // namespace avs

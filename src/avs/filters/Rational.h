@@ -26,6 +26,13 @@ struct Rational {
     /// closest one that does. Empty for values that are not positive and finite or cannot be held.
     static std::optional<Rational> fromFloat(double value);
 
+    /// A float frame rate as BlankClip and ImageSource take it: the value (in double precision) times 2^n,
+    /// rounded to the nearest integer, over 2^n, with n the smallest power that brings the numerator to 2^24
+    /// or more but no more than 24; then reduced. So 29.97 gives 31425823/1048576 and 0.1 gives
+    /// 838861/8388608. Empty for values that are not positive and finite, that round to zero, or that pass
+    /// 2^31 - 1.
+    static std::optional<Rational> fromFloatBinary(double value);
+
     /// This rate times `multiplier / divisor`, as reduced() makes it.
     std::optional<Rational> scaled(std::uint64_t multiplier, std::uint64_t divisor) const {
         return reduced(static_cast<unsigned __int128>(numerator) * multiplier,

@@ -119,7 +119,7 @@ ClipInfo blankClip(const Args& args, Environment& env, bool legacyAudio, const c
                 rate =
                     Rational::reduced(static_cast<std::uint64_t>(numerator), static_cast<std::uint64_t>(denominator));
         } else {
-            rate = Rational::fromFloat(fps);
+            rate = Rational::fromFloatBinary(fps);
         }
         if (!rate)
             env.fail(name + ": the frame rate must be positive and fit a fraction of 32-bit integers");
@@ -398,7 +398,7 @@ PixelType imagePixelTypeArg(const Args& args, std::size_t i, const char* fallbac
 
 Rational imageFpsArg(const Args& args, std::size_t i, const char* filter, Environment& env) {
     const double fps = args.floatOr(i, 24.0);
-    const std::optional<Rational> rate = Rational::fromFloat(fps);
+    const std::optional<Rational> rate = Rational::fromFloatBinary(fps);
     if (!rate)
         env.fail(std::string(filter) + ": fps must be greater than zero");
     return *rate;

@@ -375,7 +375,9 @@ TEST_F(MediaFiles, ThatNameOtherFilesOrAreDamagedFailCleanly) {
         {"junk.bin", std::string(5000, '\x5a'), AVIERR_BADFORMAT, "does not recognise"},
         {"empty.mkv", "", AVIERR_BADFORMAT, "does not recognise"},
         {"no-index.mp4", mp4.substr(0, mp4.size() / 2), AVIERR_FILEREAD, "ends inside its headers"},
-        {"header-only.mkv", mkv.substr(0, 60), AVIERR_BADFORMAT, "libavformat: "},
+        {"header-only.mkv", mkv.substr(0, 60), AVIERR_FILEREAD, "ends inside its headers"},
+        {"no-frame.mkv", mkv.substr(0, mkv.find("\x1f\x43\xb6\x75") + 4), AVIERR_FILEREAD,
+         "ends before its first frame"},
     };
     for (const auto& c : cases) {
         HRESULT code = AVIERR_OK;

@@ -652,6 +652,13 @@ OpenResult MediaHandler::open(ByteSource& file, const std::string&) {
         record.dwScale = 1;
         record.dwLength = audio.dwLength;
     }
+    if (!stated && record.dwLength == 0) {
+        // Streams without a frame: the file was cut before its first one, when reading ran to its end, or
+        // the demuxer could make nothing of what follows its headers.
+        if (input.position() >= file.size())
+            return OpenResult::failure(AVIERR_FILEREAD, "the file ends before its first frame");
+        return OpenResult::failure(AVIERR_BADFORMAT, "the demuxer found no frame in the file");
+    }
     const std::string_view names = context.iformat->name;
     setFileType(&record, std::string(names.substr(0, names.find(','))) +
                              (stated ? ", frames stated" : ", frames counted"));

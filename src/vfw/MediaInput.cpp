@@ -222,6 +222,12 @@ HRESULT MediaInput::open(std::string* detail) {
     std::memcpy(context_->format_whitelist, allowed.c_str(), allowed.size() + 1);
 
     error = av_.openInput(&context_, "", format, nullptr);
+    if (error < 0 && error != AVERROR(ENOMEM) && readError_.empty() && position_ >= file_.size()) {
+        // The demuxer read to the end of the file and still had no headers: the file was cut inside them.
+        failure(error, detail);
+        *detail = "the file ends inside its headers; " + *detail;
+        return AVIERR_FILEREAD;
+    }
     if (error < 0)
         return failure(error, detail);  // the context is freed and null
     error = findStreamInfo();

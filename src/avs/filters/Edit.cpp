@@ -54,12 +54,13 @@ std::int64_t firstFrameWithin(const ClipInfo& clip, std::int64_t first) {
 }
 
 // Trim(first_frame, last_frame): last_frame 0 means to the end, a negative one is a frame count. The range
-// is clamped to the clip, and always keeps at least the first frame.
+// is clamped to the clip, and always keeps at least the first frame: even a clip without frames keeps its
+// frame 0.
 Value trimToLast(const Args& args, Environment& env) {
     const ClipInfo& clip = args.clip(0);
     requireVideo(clip, "Trim", env);
     if (clip.frameCount == 0)
-        return trimFrames(clip, 0, -1, args.boolOr(3, true));
+        return trimFrames(clip, 0, 0, args.boolOr(3, true));
     const std::int64_t first = firstFrameWithin(clip, args[1].asInt());
     std::int64_t last = bounded(args[2].asInt());
     if (last == 0)
@@ -326,22 +327,17 @@ Value selectEveryRow(const Args& args, Environment& env) {
     return selectEvery(args.clip(0), bounded(args[1].asInt()), offsets, "SelectEvery", env);
 }
 
-// `length` frames out of every `every`, from frame `offset` on. With audio=true the sound track follows the
-// selected frames, so it lasts as long as they do.
+// `length` frames out of every `every`, from frame `offset` on. Both counts are at least 1, and the offset
+// is clamped to the clip's last frame (so at least one frame remains, even of a clip without frames). With
+// audio=true the sound track follows the selected frames, so it lasts as long as they do.
 Value selectRangeEvery(const Args& args, Environment& env) {
     const ClipInfo& clip = args.clip(0);
     requireVideo(clip, "SelectRangeEvery", env);
-    const std::int64_t every = bounded(args.intOr(1, 1500));
-    std::int64_t length = bounded(args.intOr(2, 50));
-    const std::int64_t offset = bounded(args.intOr(3, 0));
-    if (every <= 0)
-        env.fail("SelectRangeEvery: every must be greater than zero, not " + std::to_string(every));
-    if (length <= 0)
-        env.fail("SelectRangeEvery: length must be greater than zero, not " + std::to_string(length));
-    if (offset < 0)
-        env.fail("SelectRangeEvery: offset must be zero or more, not " + std::to_string(offset));
-    length = std::min(length, every);
-    const std::int64_t remaining = std::max<std::int64_t>(0, clip.frameCount - offset);
+    const std::int64_t every = std::max<std::int64_t>(1, bounded(args.intOr(1, 1500)));
+    const std::int64_t length = std::min(every, std::max<std::int64_t>(1, bounded(args.intOr(2, 50))));
+    const std::int64_t offset = std::min<std::int64_t>(std::max<std::int64_t>(0, bounded(args.intOr(3, 0))),
+                                                       clip.frameCount - 1);
+    const std::int64_t remaining = clip.frameCount - offset;
     ClipInfo result = clip;
     result.frameCount = static_cast<int>(remaining / every * length + std::min(remaining % every, length));
     if (args.boolOr(4, true) && clip.hasAudio())

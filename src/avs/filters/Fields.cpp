@@ -122,9 +122,9 @@ Value swapFields(const Args& args, Environment& env) {
     return weave(fields, "SwapFields", env);
 }
 
-// SelectEvery(5, a, b).AssumeFrameBased.
+// SelectEvery(5, a % 5, b % 5).AssumeFrameBased, the remainders keeping the offsets' signs.
 Value pulldown(const Args& args, Environment& env) {
-    ClipInfo result = selectEvery(args.clip(0), 5, {args[1].asInt(), args[2].asInt()}, "Pulldown", env);
+    ClipInfo result = selectEvery(args.clip(0), 5, {args[1].asInt() % 5, args[2].asInt() % 5}, "Pulldown", env);
     result.fieldBased = false;
     result.topFieldFirst = false;
     return result;

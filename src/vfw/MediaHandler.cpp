@@ -12,6 +12,7 @@ extern "C" {
 #include "LibAv.h"
 #include "MediaInput.h"
 #include "MediaTiming.h"
+#include "PngHeader.h"
 #include "Progress.h"
 
 #include <algorithm>
@@ -579,6 +580,38 @@ StreamRecord audioRecord(const AVStream& stream, const StreamLength& length) {
     return record;
 }
 
+/// The pixel format a PNG picture decodes to.
+AVPixelFormat pixelFormatOf(const PngHeader& png) {
+    const bool deep = png.bitDepth == 16;
+    switch (png.colourType) {
+    case 0:
+        return deep ? AV_PIX_FMT_GRAY16BE : AV_PIX_FMT_GRAY8;
+    case 2:
+        return deep ? AV_PIX_FMT_RGB48BE : AV_PIX_FMT_RGB24;
+    case 3:
+        return AV_PIX_FMT_PAL8;
+    case 4:
+        return deep ? AV_PIX_FMT_YA16BE : AV_PIX_FMT_YA8;
+    default:
+        return deep ? AV_PIX_FMT_RGBA64BE : AV_PIX_FMT_RGBA;
+    }
+}
+
+/// Gives a stream of PNG pictures the size its header states when probing learnt none: the decoders refuse
+/// a picture larger than their bound, and its size needs no decoding.
+void statePictureSizes(AVFormatContext& context, ByteSource& file) {
+    if (!isDemuxer(context, "png_pipe") || context.nb_streams != 1)
+        return;
+    AVCodecParameters& codec = *context.streams[0]->codecpar;
+    if (codec.codec_id != AV_CODEC_ID_PNG || codec.width > 0)
+        return;
+    if (const auto png = readPngHeader(file)) {
+        codec.width = int(png->width);
+        codec.height = int(png->height);
+        codec.format = pixelFormatOf(*png);
+    }
+}
+
 }  // namespace
 
 OpenResult MediaHandler::open(ByteSource& file, const std::string&) {
@@ -591,6 +624,7 @@ OpenResult MediaHandler::open(ByteSource& file, const std::string&) {
         return OpenResult::failure(code, std::move(detail));
     AVFormatContext& context = *input.context();
 
+    statePictureSizes(context, file);
     bool anyUsable = false;
     for (unsigned i = 0; i < context.nb_streams; ++i)
         anyUsable = anyUsable || isVideo(*context.streams[i]) || isAudio(*context.streams[i]);

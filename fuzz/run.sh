@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the AVI header reader, the script engine, the media handler and the DGIndex project reader for $1
-# seconds each (default 60), starting from the test clips.
+# Fuzzes the RIFF readers (AVI headers, WAV), the script engine, the media handler, the DGIndex project
+# reader and framlet-info's list reader and reports for $1 seconds each (default 60), starting from the test
+# files.
 # Exits non-zero when the fuzzer finds a crash, a hang or a leak; the input that shows it is kept in
 # build/fuzz/findings/.
 set -euo pipefail
@@ -14,20 +15,27 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p build/fuzz/findings
 
-# fuzz TARGET SEED_WRITER MAX_LEN: builds the target and, when given, the program that writes its first
-# inputs, then fuzzes it from those inputs for the set time.
+# fuzz TARGET MAX_LEN "SEED_WRITERS" [DICTIONARY_WRITER]: builds the target and the programs that write its
+# first inputs (none: the committed fuzz/seeds/TARGET) and its dictionary, then fuzzes it from those inputs
+# for the set time.
 fuzz() {
-    local target="$1" writer="$2" max_len="$3"
-    local seeds="$work/$target-seeds"
+    local target="$1" max_len="$2" writers="$3" dictionary_writer="${4:-}"
+    local seeds="$work/$target-seeds" options=()
     mkdir -p "$seeds" "$work/$target-corpus"
-    if [ -n "$writer" ]; then
-        cmake --build --preset fuzz --target "$target" "$writer"
-        "build/fuzz/fuzz/$writer" "$seeds"
+    # shellcheck disable=SC2086  # the writers are a list of words
+    cmake --build --preset fuzz --target "$target" $writers $dictionary_writer
+    if [ -n "$writers" ]; then
+        for writer in $writers; do
+            "build/fuzz/fuzz/$writer" "$seeds"
+        done
     else
-        cmake --build --preset fuzz --target "$target"
-        cp "$root"/fuzz/seeds/* "$seeds"/
+        cp "$root/fuzz/seeds/$target"/* "$seeds"/
     fi
-    if ! "build/fuzz/fuzz/$target" "$work/$target-corpus" "$seeds" \
+    if [ -n "$dictionary_writer" ]; then
+        "build/fuzz/fuzz/$dictionary_writer" "$work/$target.dict"
+        options+=(-dict="$work/$target.dict")
+    fi
+    if ! "build/fuzz/fuzz/$target" "$work/$target-corpus" "$seeds" "${options[@]}" \
             -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 -timeout=10 \
             -artifact_prefix="$root/build/fuzz/findings/" -print_final_stats=1; then
         echo "$target found a fault; the input is in build/fuzz/findings/" >&2
@@ -36,7 +44,8 @@ fuzz() {
     echo "$target: no findings in ${seconds} s"
 }
 
-fuzz riff_fuzzer write_seeds 65536           # AVI headers, from the test clips
-fuzz script_fuzzer write_script_seeds 4096   # scripts that use every part of the language
-fuzz media_fuzzer write_media_seeds 65536    # small files of each container, through libavformat
-fuzz d2v_fuzzer "" 8192                      # a DGIndex project of a telecined film
+fuzz riff_fuzzer 65536 write_seeds                 # AVI headers and WAV files, from the test clips
+fuzz script_fuzzer 4096 "write_script_seeds write_test_scripts" write_script_dictionary  # every part of the language, the tests' scripts
+fuzz media_fuzzer 65536 write_media_seeds          # small files of each container, through libavformat
+fuzz d2v_fuzzer 8192 ""                            # a DGIndex project of a telecined film
+fuzz cli_fuzzer 16384 ""                           # lists of names: CR LF, controls, long lines, NUL bytes

@@ -236,6 +236,29 @@ inline std::string wavFile(std::string_view format, std::uint32_t dataBytes, std
     return form("WAVE", chunk("fmt ", format), std::string(before), chunk("data", std::string(dataBytes, '\x11')));
 }
 
+/// A 64-bit WAV file (form "RF64" or "BW64") whose RIFF and data sizes stand only in its 'ds64' chunk:
+/// `format` as its 'fmt ' chunk and `dataBytes` bytes of samples, the chunks in `before` between the 'ds64'
+/// and the format, those in `after` behind the samples. The 'ds64' chunk's table lists `tableEntries`
+/// other chunks' sizes, given in `table` (a code and a 64-bit size each).
+inline std::string wave64File(std::string_view formId, std::string_view format, std::uint64_t dataBytes,
+                              std::string_view before = {}, std::string_view after = {},
+                              std::uint32_t tableEntries = 0, std::string_view table = {}) {
+    const std::string ds64 = Fields().u64(0).u64(dataBytes).u64(0).u32(tableEntries).raw(table);
+    std::string file = Fields()
+                           .code(formId)
+                           .u32(0xFFFFFFFF)
+                           .code("WAVE")
+                           .raw(chunk("ds64", ds64))
+                           .raw(before)
+                           .raw(chunk("fmt ", format))
+                           .code("data")
+                           .u32(0xFFFFFFFF)
+                           .raw(std::string(std::size_t(dataBytes), '\x11'))
+                           .raw(after);
+    file.replace(20, 8, Fields().u64(file.size() - 8).str());  // the 'ds64' chunk's RIFF size
+    return file;
+}
+
 /// The OpenDML extended header: the file's frame count over all its segments.
 inline std::string dmlh(std::uint32_t totalFrames) {
     return chunk("dmlh", Fields().u32(totalFrames).zeros(244).str());

@@ -106,28 +106,12 @@ std::string wavOutcome(const std::string& file) {
            std::to_string(info.dwScale) + " at " + std::to_string(info.dwRate);
 }
 
-/// A 64-bit WAV file (form "RF64" or "BW64") whose RIFF and data sizes stand only in its 'ds64' chunk,
-/// with `dataBytes` of samples and a 'LIST' chunk after them that only the data's true size leaves out.
-/// `ds64Extra` follows the chunk's fixed fields: its table of other chunks' sizes.
+/// A 64-bit WAV file of 100 blocks of stereo 16-bit samples, its sizes only in its 'ds64' chunk, and a
+/// 'LIST' chunk after the samples that only the data's true size leaves out.
 std::string wave64(std::string_view formId, std::uint64_t dataBytes, std::uint32_t tableEntries = 0,
                    std::string_view table = {}, std::string_view before = {}) {
-    const std::string format = riff::waveFormatEx(2, 8000, 16);
-    const std::string trailer = riff::chunk("LIST", "INFOxxxxxxxx");
-    const std::string ds64Fixed = riff::Fields().u64(0).u64(dataBytes).u64(dataBytes / 4).u32(tableEntries);
-    std::string file = riff::Fields()
-                           .code(formId)
-                           .u32(0xFFFFFFFF)
-                           .code("WAVE")
-                           .raw(riff::chunk("ds64", ds64Fixed + std::string(table)))
-                           .raw(before)
-                           .raw(riff::chunk("fmt ", format))
-                           .code("data")
-                           .u32(0xFFFFFFFF)
-                           .raw(std::string(std::size_t(dataBytes), '\x11'))
-                           .raw(trailer);
-    const std::uint64_t riffSize = file.size() - 8;
-    file.replace(20, 8, riff::Fields().u64(riffSize).str());  // the 'ds64' RIFF size
-    return file;
+    return riff::wave64File(formId, riff::waveFormatEx(2, 8000, 16), dataBytes, before,
+                            riff::chunk("LIST", "INFOxxxxxxxx"), tableEntries, table);
 }
 
 TEST_F(LibraryTest, Rf64AndBw64WavFilesTakeTheirSizesFromTheirDs64Chunk) {

@@ -466,15 +466,17 @@ std::size_t tableAt(const std::string& mp4, const char* type) {
 
 /// What describe() says of `path` in a child process whose data may not grow past `bytes`: a file that makes
 /// the library take more fails there, whatever it claims.
-std::string describeWithin(const std::string& path, rlim_t bytes, HRESULT* code) {
+std::string describeWithin(const std::string& path, [[maybe_unused]] rlim_t bytes, HRESULT* code) {
     int channel[2];
     if (pipe(channel) != 0)
         return "no pipe";
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer maps terabytes of shadow memory up front: no budget holds
         const rlimit limit{bytes, bytes};
         setrlimit(RLIMIT_DATA, &limit);
+#endif
         HRESULT got = AVIERR_OK;
         const std::string text = describe(path, &got);
         const std::string message = std::to_string(got) + "\n" + text;

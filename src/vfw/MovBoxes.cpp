@@ -4,6 +4,8 @@
 // demuxer would build an index entry: the claims are read here first, from the boxes' heads alone.
 #include "MovBoxes.h"
 
+#include "BigEndian.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -19,10 +21,6 @@ struct Box {
 
     bool is(const char* name) const { return std::memcmp(type.data(), name, 4) == 0; }
 };
-
-std::uint32_t bigEndian32(const std::uint8_t* bytes) {
-    return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 | bytes[3];
-}
 
 /// Reads boxes one after another within a parent's content, stopping at a box too small to be one.
 class BoxReader {

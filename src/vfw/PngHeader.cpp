@@ -3,6 +3,8 @@
 // to learn them would cost its whole size in pixels.
 #include "PngHeader.h"
 
+#include "BigEndian.h"
+
 #include <cstring>
 
 namespace vfw {
@@ -11,10 +13,6 @@ namespace {
 constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
 constexpr std::size_t kSignatureBytes = 8;
 constexpr std::size_t kHeaderEnd = kSignatureBytes + 8 + 13;  // signature, chunk length and type, header
-
-std::uint32_t bigEndian32(const unsigned char* bytes) {
-    return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 | bytes[3];
-}
 
 /// Whether PNG allows `bitDepth` with `colourType`.
 bool validDepth(int colourType, int bitDepth) {

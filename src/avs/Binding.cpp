@@ -17,14 +17,14 @@ std::string typeProblem(std::size_t position, char type, const Value& value) {
 
 }  // namespace
 
-bool valueFitsType(const Value& value, char type) {
+bool valueFitsType(const Value& value, char type, bool strict) {
     switch (type) {
     case 'c':
         return value.isClip();
     case 'i':
         return value.isInt();
     case 'f':
-        return value.isNumber();
+        return value.isFloat() || (!strict && value.isInt());
     case 's':
         return value.isString();
     case 'b':
@@ -39,7 +39,7 @@ bool valueFitsType(const Value& value, char type) {
 }
 
 bool bindArguments(const Signature& signature, std::span<const Value> positional, std::span<const NamedValue> named,
-                   std::vector<Value>* bound, std::string* problem) {
+                   std::vector<Value>* bound, std::string* problem, bool strict) {
     const auto& parameters = signature.parameters;
     bound->assign(parameters.size(), Value());
     std::size_t next = 0;
@@ -47,7 +47,7 @@ bool bindArguments(const Signature& signature, std::span<const Value> positional
         const SignatureParameter& parameter = parameters[i];
         if (parameter.repeat != SignatureParameter::Repeat::Once) {
             Array items;
-            while (next < positional.size() && valueFitsType(positional[next], parameter.type) &&
+            while (next < positional.size() && valueFitsType(positional[next], parameter.type, strict) &&
                    (parameter.type == '.' || positional[next].isDefined())) {
                 items.push_back(convertForType(positional[next], parameter.type));
                 ++next;
@@ -69,14 +69,14 @@ bool bindArguments(const Signature& signature, std::span<const Value> positional
                     *problem = "argument " + std::to_string(next + 1) + " has no value";
                     return false;
                 }
-            } else if (!valueFitsType(value, parameter.type)) {
+            } else if (!valueFitsType(value, parameter.type, strict)) {
                 *problem = typeProblem(next, parameter.type, value);
                 return false;
             } else {
                 (*bound)[i] = convertForType(value, parameter.type);
             }
             ++next;
-        } else if (!parameter.optional) {
+        } else if (!parameter.optional && parameter.key.empty()) {
             *problem = "argument " + std::to_string(next + 1) + " (" + typeLetterName(parameter.type) +
                        ") is missing";
             return false;
@@ -88,7 +88,7 @@ bool bindArguments(const Signature& signature, std::span<const Value> positional
     }
     for (const NamedValue& argument : named) {
         std::size_t i = 0;
-        while (i < parameters.size() && !(parameters[i].optional && parameters[i].key == argument.key))
+        while (i < parameters.size() && parameters[i].key != argument.key)
             ++i;
         if (i == parameters.size()) {
             *problem = "there is no argument named '" + argument.name + "'";
@@ -106,6 +106,13 @@ bool bindArguments(const Signature& signature, std::span<const Value> positional
             return false;
         }
         (*bound)[i] = convertForType(argument.value, parameters[i].type);
+    }
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        // A required parameter with a name may come by position or by name: only now is it known missing.
+        if (!parameters[i].optional && !parameters[i].key.empty() && (*bound)[i].isVoid()) {
+            *problem = "argument '" + parameters[i].name + "' (" + typeLetterName(parameters[i].type) + ") is missing";
+            return false;
+        }
     }
     return true;
 }

@@ -93,13 +93,18 @@ using BuiltinFunction = Value (*)(const Args& args, Environment& env);
 /// Parameters are written as the type letters c (clip), i (int), f (float: an int passes too), s (string),
 /// b (bool), n (function), a (array), . (any value), each optionally followed by * (zero or more) or +
 /// (one or more, given as a list of arguments). A letter preceded by [name] is optional and may be given by
-/// name or by position; one without is required and positional. "c[width]i[height]i" is a clip, then the
-/// optional ints width and height. When a row's first parameter is a required clip and the call gives
-/// none, the engine passes `last`.
+/// name or by position; one preceded by <name> is required and may be given by name or by position; one
+/// without either is required and positional. "c[width]i[height]i" is a clip, then the optional ints width
+/// and height. When a row's first parameter is a required clip and the call fits no row as given, the
+/// engine tries again with `last` in front.
+///
+/// A row that stands in for a plugin's function names the plugin (its DLL's name): the function then also
+/// answers to "Plugin_Name", as the language names every plugin function.
 struct Builtin {
     const char* name;
     const char* parameters;
     BuiltinFunction function;
+    const char* plugin = nullptr;
 };
 
 }  // namespace avs

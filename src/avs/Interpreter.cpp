@@ -1,5 +1,6 @@
 #include "Interpreter.h"
 
+#include "ColourPresets.h"
 #include "FunctionObject.h"
 #include "Operators.h"
 #include "Parser.h"
@@ -88,8 +89,12 @@ Interpreter::Interpreter(ScriptFiles& files, VideoFileOpener openVideo, Query& q
                          std::vector<std::span<const Builtin>> families)
     : files_(files), openVideo_(std::move(openVideo)), query_(query), limits_(query.limits()) {
     for (const auto& family : families) {
-        for (const Builtin& row : family)
+        for (const Builtin& row : family) {
             builtins_[lowerCase(row.name)].push_back(BuiltinEntry{&row, false, std::nullopt});
+            if (row.plugin)
+                builtins_[lowerCase(std::string(row.plugin) + "_" + row.name)].push_back(
+                    BuiltinEntry{&row, false, std::nullopt});
+        }
     }
 }
 
@@ -163,9 +168,25 @@ std::shared_ptr<const Program> Interpreter::parse(std::string_view text, const s
     return program;
 }
 
+void Interpreter::defineFunction(UserFunction function) {
+    // A definition with the same parameters replaces the earlier one; others overload it.
+    std::vector<UserFunction>& overloads = userFunctions_[function.def->key];
+    const auto same = [&](const UserFunction& other) {
+        const auto& a = other.def->signature.parameters;
+        const auto& b = function.def->signature.parameters;
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+            return x.type == y.type && x.repeat == y.repeat && x.optional == y.optional && x.key == y.key;
+        });
+    };
+    const auto earlier = std::find_if(overloads.begin(), overloads.end(), same);
+    if (earlier != overloads.end())
+        overloads.erase(earlier);
+    overloads.push_back(std::move(function));
+}
+
 Value Interpreter::runProgram(const std::shared_ptr<const Program>& program) {
     for (const FunctionDef* def : program->namedFunctions)
-        userFunctions_[def->key] = UserFunction{program, def};
+        defineFunction(UserFunction{program, def});
     const std::shared_ptr<const Program> caller = program_;
     program_ = program;
     Value result;
@@ -388,7 +409,9 @@ const Value* Interpreter::findVariable(const std::string& key) const {
             return &local->second;
     }
     const auto global = globals_.find(key);
-    return global != globals_.end() ? &global->second : nullptr;
+    if (global != globals_.end())
+        return &global->second;
+    return colourPreset(key);  // globals of every script, until the script assigns its own
 }
 
 Value Interpreter::evaluate(const Expr& expression) {
@@ -648,16 +671,34 @@ Value Interpreter::callByName(const std::string& name, const std::string& key, s
             return callFunctionValue(function, std::move(positional), named, place);
         }
     }
+    // The script's own functions, the latest definition first, then the built-in rows in their order.
+    std::vector<const Signature*> signatures;
     const auto user = userFunctions_.find(key);
-    if (user != userFunctions_.end()) {
-        const UserFunction function = user->second;  // a copy: the definition may be replaced during the call
-        return callScriptFunction(function.program, *function.def, nullptr, std::move(positional), named, place,
-                                  implicitLast);
-    }
+    const std::size_t userCount = user == userFunctions_.end() ? 0 : user->second.size();
+    for (std::size_t i = userCount; i-- > 0;)
+        signatures.push_back(&user->second[i].def->signature);
     const auto rows = builtins_.find(key);
-    if (rows != builtins_.end())
-        return callBuiltin(rows->second, std::move(positional), named, place, implicitLast);
-    failAt(place, "there is no function named '" + name + "'");
+    if (rows != builtins_.end()) {
+        for (BuiltinEntry& entry : rows->second) {
+            const Signature* signature = signatureOf(entry);
+            if (!signature)
+                failAt(place, std::string("internal error: the parameters of '") + entry.row->name + "' are malformed");
+            signatures.push_back(signature);
+        }
+    }
+    if (signatures.empty())
+        failAt(place, "there is no function named '" + name + "'");
+    // Messages name the function as its definition or its first row spells it.
+    const std::string shownName = userCount ? displayName(*user->second.back().def) : rows->second[0].row->name;
+    std::vector<Value> bound;
+    const std::size_t chosen =
+        chooseSignature(shownName, signatures, positional, named, place, implicitLast, &bound);
+    if (chosen < userCount) {
+        // A copy: the definition may be replaced during the call.
+        const UserFunction function = user->second[userCount - 1 - chosen];
+        return callScriptFunction(function.program, *function.def, nullptr, std::move(bound), place);
+    }
+    return runBuiltin(*rows->second[chosen - userCount].row, std::move(bound), place);
 }
 
 Value Interpreter::callFunctionValue(const Value& function, std::vector<Value> positional,
@@ -667,23 +708,21 @@ Value Interpreter::callFunctionValue(const Value& function, std::vector<Value> p
     const std::shared_ptr<const FunctionObject> object = function.asFunction();
     if (object->isNamed())
         return callByName(object->name(), object->key(), std::move(positional), named, place, true, false);
-    return callScriptFunction(object->program(), *object->def(), &object->captures(), std::move(positional), named,
-                              place, true);
+    const FunctionDef& def = *object->def();
+    std::vector<Value> bound;
+    chooseSignature(displayName(def), {&def.signature}, positional, named, place, true, &bound);
+    return callScriptFunction(object->program(), def, &object->captures(), std::move(bound), place);
 }
 
 Value Interpreter::callScriptFunction(const std::shared_ptr<const Program>& program, const FunctionDef& def,
                                       const std::vector<std::pair<std::string, Value>>* captures,
-                                      std::vector<Value> positional, const std::vector<NamedValue>& named,
-                                      TextPlace place, bool implicitLast) {
+                                      std::vector<Value> bound, TextPlace place) {
     checkStack(place);
     if (query_.callDepth >= limits_.maxCallDepth)
         failAt(place, "calls nest more than " + std::to_string(limits_.maxCallDepth) +
                           " deep (a recursion without end?)");
-    spend(work::kCall + work::kArgument * static_cast<std::int64_t>(positional.size() + named.size()));
     if (++query_.calls > limits_.maxCalls)
         failFatal("the script made more than " + std::to_string(limits_.maxCalls) + " calls", false);
-    std::vector<Value> bound;
-    chooseSignature(displayName(def), {&def.signature}, positional, named, place, implicitLast, &bound);
     Frame frame;
     if (captures) {
         for (const auto& [key, value] : *captures)
@@ -701,37 +740,49 @@ Value Interpreter::callScriptFunction(const std::shared_ptr<const Program>& prog
 std::size_t Interpreter::chooseSignature(const std::string& name, const std::vector<const Signature*>& signatures,
                                          std::vector<Value>& positional, const std::vector<NamedValue>& named,
                                          TextPlace place, bool implicitLast, std::vector<Value>* bound) {
+    // Matching costs in proportion to the candidates and the arguments.
+    spend(static_cast<std::int64_t>(signatures.size()) *
+          (work::kCall + work::kArgument * static_cast<std::int64_t>(positional.size() + named.size())));
+    // The arguments as given first, then with `last` put in front for the functions whose first parameter is
+    // a required clip; each time the functions they fit strictly (no int standing for a float) come first.
+    const auto fits = [&](bool withLast, std::string* problem) -> std::optional<std::size_t> {
+        const bool anyInt = std::any_of(positional.begin(), positional.end(), [](const Value& v) { return v.isInt(); });
+        for (const bool strict : {true, false}) {
+            if (strict && !anyInt)
+                continue;  // strictness changes nothing
+            for (std::size_t i = 0; i < signatures.size(); ++i) {
+                if (withLast && !signatures[i]->startsWithRequiredClip())
+                    continue;
+                std::string reason;
+                if (bindArguments(*signatures[i], positional, named, bound, &reason, strict))
+                    return i;
+                if (!strict && problem && problem->empty())
+                    *problem = reason;
+            }
+        }
+        return std::nullopt;
+    };
     std::string firstProblem;
-    std::string problem;
-    for (std::size_t i = 0; i < signatures.size(); ++i) {
-        if (bindArguments(*signatures[i], positional, named, bound, &problem))
-            return i;
-        if (firstProblem.empty())
-            firstProblem = problem;
-    }
-    // A function whose first parameter is a clip takes `last` when the call gives no clip first.
-    bool needsLast = false;
-    if (implicitLast && (positional.empty() || !positional[0].isClip())) {
+    if (const auto chosen = fits(false, &firstProblem))
+        return *chosen;
+    if (implicitLast) {
         const Value* last = findVariable(kLast);
         const bool lastIsClip = last && last->isClip();
         positional.insert(positional.begin(), lastIsClip ? *last : placeholderClip());
-        for (std::size_t i = 0; i < signatures.size(); ++i) {
-            if (!signatures[i]->startsWithRequiredClip() || !bindArguments(*signatures[i], positional, named, bound, &problem))
-                continue;
-            if (lastIsClip)
-                return i;
-            needsLast = true;
-            break;
-        }
+        const auto chosen = fits(true, nullptr);
+        if (chosen && lastIsClip)
+            return *chosen;
         positional.erase(positional.begin());
+        if (chosen)
+            failAt(place, "Invalid arguments to function '" + name + "': " +
+                              (positional.empty() || !positional[0].isClip() ? "no clip given, and " : "") +
+                              "'last' is not a clip");
     }
-    if (needsLast)
-        failAt(place, "Invalid arguments to function '" + name + "': no clip given, and 'last' is not a clip");
     for (const NamedValue& argument : named) {
         bool known = false;
         for (const Signature* signature : signatures) {
             for (const SignatureParameter& parameter : signature->parameters)
-                known = known || (parameter.optional && parameter.key == argument.key);
+                known = known || parameter.key == argument.key;
         }
         if (!known)
             failAt(place, "'" + name + "' does not have a named argument '" + argument.name + "'");
@@ -747,24 +798,6 @@ const Signature* Interpreter::signatureOf(BuiltinEntry& entry) {
         entry.parsed = true;
     }
     return entry.signature ? &*entry.signature : nullptr;
-}
-
-Value Interpreter::callBuiltin(std::vector<BuiltinEntry>& rows, std::vector<Value> positional,
-                               const std::vector<NamedValue>& named, TextPlace place, bool implicitLast) {
-    spend(static_cast<std::int64_t>(rows.size()) *
-          (work::kCall + work::kArgument * static_cast<std::int64_t>(positional.size() + named.size())));
-    std::vector<const Signature*> signatures;
-    signatures.reserve(rows.size());
-    for (BuiltinEntry& entry : rows) {
-        const Signature* signature = signatureOf(entry);
-        if (!signature)
-            failAt(place, std::string("internal error: the parameters of '") + entry.row->name + "' are malformed");
-        signatures.push_back(signature);
-    }
-    std::vector<Value> bound;  // messages name the function as its first row spells it
-    const std::size_t chosen = chooseSignature(rows[0].row->name, signatures, positional, named, place, implicitLast,
-                                               &bound);
-    return runBuiltin(*rows[chosen].row, std::move(bound), place);
 }
 
 Value Interpreter::runBuiltin(const Builtin& row, std::vector<Value> bound, TextPlace place) {

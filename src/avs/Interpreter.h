@@ -110,6 +110,7 @@ private:
 
     // Parsing and running texts.
     std::shared_ptr<const Program> parse(std::string_view text, const std::string& fileName);
+    void defineFunction(UserFunction function);
     Value runProgram(const std::shared_ptr<const Program>& program);
     Value runNested(const std::shared_ptr<const Program>& program, TextPlace callPlace);
     [[noreturn]] void rethrowFromNested(const SourcePlace& outer);
@@ -143,12 +144,10 @@ private:
                      const std::vector<NamedValue>& named, TextPlace place, bool implicitLast, bool viaVariables);
     Value callFunctionValue(const Value& function, std::vector<Value> positional, const std::vector<NamedValue>& named,
                             TextPlace place);
+    /// Runs a script function with its arguments already bound to its parameters.
     Value callScriptFunction(const std::shared_ptr<const Program>& program, const FunctionDef& def,
-                             const std::vector<std::pair<std::string, Value>>* captures,
-                             std::vector<Value> positional, const std::vector<NamedValue>& named, TextPlace place,
-                             bool implicitLast);
-    Value callBuiltin(std::vector<BuiltinEntry>& rows, std::vector<Value> positional,
-                      const std::vector<NamedValue>& named, TextPlace place, bool implicitLast);
+                             const std::vector<std::pair<std::string, Value>>* captures, std::vector<Value> bound,
+                             TextPlace place);
     Value runBuiltin(const Builtin& row, std::vector<Value> bound, TextPlace place);
     const Signature* signatureOf(BuiltinEntry& entry);
     std::size_t chooseSignature(const std::string& name, const std::vector<const Signature*>& signatures,
@@ -163,7 +162,7 @@ private:
     StackGuard stack_;
 
     std::unordered_map<std::string, std::vector<BuiltinEntry>> builtins_;
-    std::unordered_map<std::string, UserFunction> userFunctions_;
+    std::unordered_map<std::string, std::vector<UserFunction>> userFunctions_;  // overloads, oldest first
     std::unordered_map<std::string, Value> globals_;
     Frame* frame_ = nullptr;
     std::shared_ptr<const Program> program_;  // the text whose nodes are being evaluated

@@ -214,10 +214,8 @@ Token Lexer::lexHex(TextPlace start, std::size_t digitsStart) {
         advance();
     if (!atEnd() && isNameChar(peek()))
         fail("malformed hexadecimal number", start);
-    std::size_t significant = digits.find_first_not_of('0');
-    significant = significant == std::string_view::npos ? 0 : digits.size() - significant;
-    if (significant > (isLong ? 16u : 8u))
-        fail("hexadecimal number too big for " + std::string(isLong ? "64" : "32") + " bits", start);
+    // A hexadecimal number is a bit pattern of 32 bits (64 with L): higher digits fall off, as in the
+    // language's engine.
     std::uint64_t value = 0;
     for (char d : digits)
         value = value << 4 | std::uint64_t(hexValue(d));
@@ -268,8 +266,14 @@ Token Lexer::lexNumber() {
     token.kind = Token::Kind::Integer;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), token.integer);
     (void)end;
+    if (error == std::errc::result_out_of_range) {
+        // Past the largest 64-bit int, a whole number is a float, as in the language's engine.
+        token.kind = Token::Kind::Float;
+        std::from_chars(digits.data(), digits.data() + digits.size(), token.number);
+        return token;
+    }
     if (error != std::errc())
-        fail("number too big: " + std::string(digits), start);
+        fail("malformed number", start);
     token.isLong = token.integer > std::numeric_limits<std::int32_t>::max();
     return token;
 }
@@ -281,9 +285,12 @@ Token Lexer::lexString(TextPlace start) {
     const bool triple = text_.substr(pos_, 3) == "\"\"\"";
     const std::string_view close = triple ? "\"\"\"" : "\"";
     advance(close.size());
-    const std::size_t end = text_.find(close, pos_);
+    std::size_t end = text_.find(close, pos_);
     if (end == std::string_view::npos)
         fail("the string started here is not closed", start);
+    // A run of more than three quotes closes at its last three: """"quoted"""" is "quoted".
+    while (triple && end + 3 < text_.size() && text_[end + 3] == '"')
+        ++end;
     token.text = std::string(text_.substr(pos_, end - pos_));
     advance(end + close.size() - pos_);
     return token;

@@ -18,36 +18,35 @@ bool doubleResult(const Value& left, const Value& right) { return left.isDouble(
     __builtin_unreachable();  // fail() throws
 }
 
+// Ints are 64-bit and wrap around past either end, as the language's engine has them: scripts' random-number
+// generators multiply past 2^63 on purpose. Only a division by zero is an error.
 Value integerArithmetic(Operator op, std::int64_t a, std::int64_t b, Environment& env) {
-    std::int64_t result = 0;
-    bool overflow = false;
+    const auto ua = static_cast<std::uint64_t>(a);
+    const auto ub = static_cast<std::uint64_t>(b);
+    std::uint64_t result = 0;
     switch (op) {
     case Operator::Add:
-        overflow = __builtin_add_overflow(a, b, &result);
+        result = ua + ub;
         break;
     case Operator::Subtract:
-        overflow = __builtin_sub_overflow(a, b, &result);
+        result = ua - ub;
         break;
     case Operator::Multiply:
-        overflow = __builtin_mul_overflow(a, b, &result);
+        result = ua * ub;
         break;
     case Operator::Divide:
     case Operator::Modulo:
         if (b == 0)
             env.fail("division by zero");
-        if (a == INT64_MIN && b == -1) {
-            overflow = op == Operator::Divide;
-            result = 0;
-        } else {
-            result = op == Operator::Divide ? a / b : a % b;
-        }
+        if (b == -1)  // the quotient is the negation, which wraps for INT64_MIN; the remainder is 0
+            result = op == Operator::Divide ? 0 - ua : 0;
+        else
+            result = static_cast<std::uint64_t>(op == Operator::Divide ? a / b : a % b);
         break;
     default:
         break;
     }
-    if (overflow)
-        env.fail(std::string("integer overflow in '") + operatorText(op) + "'");
-    return Value::fromInt64(result);
+    return Value::fromInt64(static_cast<std::int64_t>(result));
 }
 
 Value floatArithmetic(Operator op, double a, double b, bool isDouble) {
@@ -259,11 +258,8 @@ Value applyUnary(Operator op, const Value& operand, Environment& env) {
                  Value::typeName(operand.type()));
     if (op == Operator::Plus)
         return operand;
-    if (operand.isInt()) {
-        if (operand.asInt() == INT64_MIN)
-            env.fail("integer overflow in '-'");
-        return Value::fromInt64(-operand.asInt());
-    }
+    if (operand.isInt())
+        return Value::fromInt64(wrappedNegation(operand.asInt()));
     return Value::makeFloat(-operand.asFloat(), operand.isDouble());
 }
 

@@ -1,5 +1,6 @@
 #include "Parser.h"
 
+#include "Operators.h"
 #include "ScriptError.h"
 
 namespace avs {
@@ -144,8 +145,7 @@ void Parser::parseStatements(Block& block, bool inBraces) {
             StmtPtr statement = parseStatement();
             block.push_back(std::move(statement));
         }
-        if (!at(Token::Kind::Newline) && !at(Token::Kind::End) && !(inBraces && at(Token::Kind::RightBrace)))
-            unexpected(peek(), "the end of the line");
+        // Another statement may follow on the same line, separated by blanks: x = 1  y = 2
     }
 }
 
@@ -439,8 +439,9 @@ ExprPtr Parser::parseUnary() {
         Value& value = literal.value;
         if (op == Operator::Plus && value.isNumber())
             return operand;
-        if (value.isInt() && value.asInt() != INT64_MIN) {
-            value = Value::makeInt(-value.asInt(), literal.markedLong || -value.asInt() < INT32_MIN);
+        if (value.isInt()) {
+            const std::int64_t negated = wrappedNegation(value.asInt());
+            value = Value::makeInt(negated, literal.markedLong || negated < INT32_MIN || negated > INT32_MAX);
             operand->place = place;
             return operand;
         }
@@ -499,10 +500,21 @@ ExprPtr Parser::parsePostfix() {
 
 std::vector<Argument> Parser::parseArguments(Token::Kind close) {
     std::vector<Argument> arguments;
-    bool namedSeen = false;
+    const auto refuseLineEnd = [&] {
+        if (!at(Token::Kind::Newline))
+            return;
+        const bool call = close == Token::Kind::RightParen;
+        fail(std::string("the line ends inside a list of ") +
+                 (call ? "arguments: close it with ')'" : "elements: close it with ']'") +
+                 ", or join the next line with '\\' at the end of this one or the start of the next",
+             peek().place);
+    };
     while (!at(close)) {
-        if (!arguments.empty())
+        refuseLineEnd();
+        if (!arguments.empty()) {
             expect(Token::Kind::Comma, close == Token::Kind::RightParen ? "',' or ')'" : "',' or ']'");
+            refuseLineEnd();
+        }
         Argument argument;
         argument.place = peek().place;
         if (close == Token::Kind::RightParen && at(Token::Kind::Identifier) && at(Token::Kind::Assign, 1)) {
@@ -514,9 +526,6 @@ std::vector<Argument> Parser::parseArguments(Token::Kind close) {
                 if (other.key == argument.key)
                     fail("argument '" + name.text + "' is given twice", name.place);
             }
-            namedSeen = true;
-        } else if (namedSeen) {
-            fail("a positional argument cannot follow named ones", argument.place);
         }
         argument.value = parseExpression();
         arguments.push_back(std::move(argument));

@@ -15,13 +15,14 @@ std::optional<Signature> Signature::parse(std::string_view notation) {
     std::size_t i = 0;
     while (i < notation.size()) {
         SignatureParameter parameter;
-        if (notation[i] == '[') {
-            const std::size_t close = notation.find(']', i);
+        if (notation[i] == '[' || notation[i] == '<') {
+            // [name] is optional, <name> required: either may be given by name.
+            const std::size_t close = notation.find(notation[i] == '[' ? ']' : '>', i);
             if (close == std::string_view::npos || close == i + 1)
                 return std::nullopt;
             parameter.name = std::string(notation.substr(i + 1, close - i - 1));
             parameter.key = lowerCase(parameter.name);
-            parameter.optional = true;
+            parameter.optional = notation[i] == '[';
             i = close + 1;
         }
         if (i >= notation.size() || !isTypeLetter(notation[i]))

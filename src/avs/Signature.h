@@ -9,12 +9,13 @@
 
 namespace avs {
 
-/// One parameter: its type letter (c i f s b n a .), whether it repeats, and its name when it is optional.
+/// One parameter: its type letter (c i f s b n a .), whether it repeats, and its name when a call may give it
+/// by name (every optional one, and a required one written <name>).
 struct SignatureParameter {
     enum class Repeat { Once, ZeroOrMore, OneOrMore };
     char type = '.';
     Repeat repeat = Repeat::Once;
-    std::string name;  // as written; empty for a required positional parameter
+    std::string name;  // as written; empty for a parameter given only by position
     std::string key;   // lower case
     bool optional = false;
 };

@@ -153,6 +153,12 @@ TEST(Literals, NumbersStringsAndBooleans) {
         {"$ffffffff", "int -1"},  // 32-bit hexadecimal is a bit pattern
         {"$FFL", "long 255"},
         {"$FFFFFFFFl", "long 4294967295"},
+        // Digits past the bit pattern's width fall off; a decimal number past 64 bits is a float.
+        {"$123456789", "int 591751049"},
+        {"$FFFFFFFFFFFFFFFF", "int -1"},
+        {"$FFFFFFFFFFL", "long 1099511627775"},
+        {"99999999999999999999", "double 1e+20"},
+        {"-9223372036854775808", "double -9.2233720368547758e+18"},
         {"0x10", "int 16"},
         {"1.5", "double 1.5"},
         {".5", "double 0.5"},
@@ -164,6 +170,8 @@ TEST(Literals, NumbersStringsAndBooleans) {
         {"no", "false"},
         {"\"text\"", "\"text\""},
         {"\"\"\"say \"hi\" \"\"\"", "\"say \"hi\" \""},
+        {"\"\"\"\"quoted\"\"\"\"", "\"\"quoted\"\""},  // a longer run of quotes closes at its last three
+        {"\"\"\"a\"\"\"\"\"", "\"a\"\"\""},
         {"e\"a\\tb\\\\c\\\"d\"", "\"a\tb\\c\"d\""},
         {"\"a\\tb\"", "\"a\\tb\""},  // only e"..." knows escapes
         {"\"two\nlines\"", "\"two\nlines\""},
@@ -174,8 +182,6 @@ TEST(Literals, MalformedOnesAreErrorsAtTheirPlace) {
     expectCases({
         {"x = \"abc", "error: the string started here is not closed (test.avs, line 1, column 5)"},
         {"x = 1\ny = $", "error: a hexadecimal number needs digits (test.avs, line 2, column 5)"},
-        {"$123456789", "error: hexadecimal number too big for 32 bits (test.avs, line 1, column 1)"},
-        {"99999999999999999999", "error: number too big: 99999999999999999999 (test.avs, line 1, column 1)"},
         {"12abc", "error: malformed number (test.avs, line 1, column 1)"},
         {"x = 1 @ 2", "error: unexpected character '@' (test.avs, line 1, column 7)"},
         {"/* never closed", "error: the comment started here is not closed with */ (test.avs, line 1, column 1)"},
@@ -199,6 +205,17 @@ TEST(Layout, CommentsContinuationsAndEnd) {
                        "line 1, column 7)"},
         {"\n\n  foo", "error: I don't know what 'foo' means (test.avs, line 3, column 3)"},
         {"s = \"\xC3\xA9t\xC3\xA9\" + foo", "error: I don't know what 'foo' means (test.avs, line 1, column 13)"},
+        // Several statements may share a line, separated by blanks.
+        {"trim_begin=90  trim_end=6  speed=18\ntrim_begin + trim_end + speed", "int 114"},
+        {"if (true) { x = 1 y = 30 }\nx + y", "int 31"},
+        {"function f(int a) { b = a * 2 return b }\nf(4)", "int 8"},
+        {"BlankClip(length=10) Trim(0, 2)\nFrames()", "int 3"},
+        // A line break inside an argument list needs a backslash; the message says so.
+        {"x = Trim(BlankClip(length=10),\n0, 2)",
+         "error: the line ends inside a list of arguments: close it with ')', or join the next line with '\\' at "
+         "the end of this one or the start of the next (test.avs, line 1, column 31)"},
+        {"x = [1,\n2]", "error: the line ends inside a list of elements: close it with ']', or join the next line "
+                        "with '\\' at the end of this one or the start of the next (test.avs, line 1, column 8)"},
     });
 }
 
@@ -233,8 +250,17 @@ TEST(Operators, NumberTypes) {
         {"2147483647 + 1", "long 2147483648"},
         {"3000000000 - 2000000000", "int 1000000000"},  // back to 32 bits when it fits
         {"$7FFFFFFFL * 2", "long 4294967294"},
-        {"9223372036854775807 + 1", "error: integer overflow in '+' (test.avs, line 1, column 21)"},
-        {"-9223372036854775807 - 2", "error: integer overflow in '-' (test.avs, line 1, column 22)"},
+        // Ints wrap around at 64 bits, as the language's engine has them.
+        {"9223372036854775807 + 1", "long -9223372036854775808"},
+        {"-9223372036854775807 - 2", "long 9223372036854775807"},
+        {"4000000000 * 4000000000", "long -2446744073709551616"},
+        {"9223372036854775807 * 3", "long 9223372036854775805"},
+        {"(-9223372036854775807 - 1) % 5", "int -3"},
+        {"-(-9223372036854775807 - 1)", "long -9223372036854775808"},
+        {"Abs(-9223372036854775807 - 1)", "long -9223372036854775808"},
+        // The engine's own quotient crashes here; the wrapped negation is the sound answer.
+        {"(-9223372036854775807 - 1) / -1", "long -9223372036854775808"},
+        {"(-9223372036854775807 - 1) % -1", "int 0"},
         {"1 / 0", "error: division by zero (test.avs, line 1, column 3)"},
         {"5 % 0", "error: division by zero (test.avs, line 1, column 3)"},
         {"TestFloat(2)", "double 2"},  // an int passes where a float is asked
@@ -295,6 +321,17 @@ TEST(Variables, ScopesGlobalsAndCase) {
     });
 }
 
+// The colour presets of the standard installation are globals of every script.
+TEST(Variables, ColourPresetsAreGlobals) {
+    expectCases({
+        {"[color_white, color_gray50, COLOR_YELLOWGREEN]", "[int 16777215, int 8355711, int 10145074]"},
+        {"global color_white = 5\ncolor_white", "int 5"},
+        {"function f() { color_black }\nf()", "int 0"},
+        {"Defined(color_red) && VarExist(\"color_red\")", "true"},
+        {"color_nosuch", "error: I don't know what 'color_nosuch' means (test.avs, line 1, column 1)"},
+    });
+}
+
 TEST(Variables, LastAndTheScriptValue) {
     expectCases({
         {"TestClip()", kClip10},
@@ -336,8 +373,9 @@ TEST(Calls, ArgumentsBindByPositionAndName) {
         {"TestClip(16, width=16)", "error: Invalid arguments to function 'TestClip': argument 'width' is given "
                                    "twice (test.avs, line 1, column 1)"},
         {"TestClip(width=1, width=2)", "error: argument 'width' is given twice (test.avs, line 1, column 19)"},
-        {"TestClip(width=1, 2)", "error: a positional argument cannot follow named ones (test.avs, line 1, "
-                                 "column 19)"},
+        {"TestClip(length=2, 16)", "clip 16x8 YV12 2f 24/1 frame-based bff | no audio"},  // unnamed after named
+        {"TestClip(width=1, 2)", "error: Invalid arguments to function 'TestClip': argument 'width' is given "
+                                 "twice (test.avs, line 1, column 1)"},
         {"Nothing(1)", "error: there is no function named 'Nothing' (test.avs, line 1, column 1)"},
         {"TestClip(width=Undefined())", kClip10},  // void counts as not given
     });
@@ -363,6 +401,77 @@ TEST(Calls, OverloadsImplicitLastAndDots) {
         {"Pick(extra=1)", "error: Invalid arguments to function 'Pick': no clip given, and 'last' is not a clip "
                           "(test.avs, line 1, column 1)"},
         {"\"abc\".Pick", "\"string\""},
+    });
+}
+
+// The call rules of the language's engine, with the engine's own built-ins; each row was checked against it.
+TEST(Calls, RulesOfTheLanguageEngine) {
+    expectCases({
+        // Optional parameters take positional values in order; unnamed values after named ones fill the
+        // positional parameters, and one given both ways is an error.
+        {"BlankClip(1000, 320, 240, \"RGB32\").Frames", "int 1000"},
+        {"BlankClip(width=32, 100)", "clip 32x480 RGB32 100f 24/1 frame-based bff | 44100Hz 1ch int16 183750s"},
+        {"BlankClip(length=10, 320, 240)", "error: Invalid arguments to function 'BlankClip' (test.avs, line 1, "
+                                            "column 1)"},
+        {"BlankClip(BlankClip(length=5), BlankClip(length=9), 12)",
+         "error: BlankClip: only one template clip is allowed (test.avs, line 1, column 1)"},
+        {"BlankClip(clip=BlankClip(length=7)).Frames", "int 7"},
+        {"BlankClip(length=20)\nSubtitle(y=20, \"text\").Frames", "int 20"},
+        {"BlankClip(length=20)\nTrim(5, 10, length=3)", "error: Invalid arguments to function 'Trim' (test.avs, line 2, "
+                                                  "column 1)"},
+        {"function f(int a, int \"b\", int \"c\") { a * 100 + b * 10 + c }\nf(c=3, 1, 2)", "int 123"},
+        {"function f(int a, int \"b\", int \"c\") { a * 100 + b * 10 + c }\nf(b=3, 1, 2)",
+         "error: Invalid arguments to function 'f': argument 'b' is given twice (test.avs, line 2, column 1)"},
+        // A call that fits no signature as given is tried again with `last` in front.
+        {"c = BlankClip(length=10)\nBlankClip(length=20)\nStackVertical(c)",
+         "clip 640x960 RGB32 20f 24/1 frame-based bff | 44100Hz 1ch int16 36750s"},
+        {"a = BlankClip(length=10).GetLeftChannel()\nBlankClip(length=20).GetLeftChannel()\nMonoToStereo(a)",
+         "clip 640x480 RGB32 20f 24/1 frame-based bff | 44100Hz 2ch int16 36750s"},
+        {"logo = BlankClip(length=5, width=32, height=32)\nBlankClip(length=20)\nOverlay(logo, mode=\"blend\")",
+         "clip 640x480 RGB32 20f 24/1 frame-based bff | 44100Hz 1ch int16 36750s"},
+        {"function Timer(clip a, clip b) { a.Trim(0, 4) }\nBlankClip(length=20)\nTimer(BlankClip(length=10))",
+         "clip 640x480 RGB32 5f 24/1 frame-based bff | 44100Hz 1ch int16 9187s"},
+        {"function f(clip c, int n) { n }\nf(5)", "error: Invalid arguments to function 'f': no clip given, and 'last' "
+                                               "is not a clip (test.avs, line 2, column 1)"},
+        // Script functions overload: a fit without `last` before one with it, a strict fit (no int for a
+        // float) before a loose one, and the latest definition first; the same parameters replace it.
+        {"function f(int n) { 1 }\nfunction f(float n) { 2 }\nf(5)", "int 1"},
+        {"function f(float n) { 2 }\nfunction f(int n) { 1 }\nf(5)", "int 1"},
+        {"function f(int n) { 1 }\nfunction f(string s) { 2 }\nf(\"abc\")", "int 2"},
+        {"function f(int n) { 1 }\nfunction f(int n) { 2 }\nf(5)", "int 2"},
+        {"function f(int n) { 1 }\nfunction f(int n, int \"m\") { 2 }\nf(5)", "int 2"},
+        {"function f(int n, int \"m\") { 1 }\nfunction f(int n) { 2 }\nf(5)", "int 2"},
+        {"function f(val n) { 1 }\nfunction f(float n) { 2 }\nf(5)", "int 1"},
+        {"function f(int n, int \"m\") { 1 }\nfunction f(int n, int \"k\") { 2 }\nf(5, m=2)", "int 1"},
+        {"function f(int n, int \"m\") { 1 }\nfunction f(int n, float \"m\") { 2 }\nf(5, m=2)", "int 2"},
+        {"function f(float n) { 1 }\nfunction f(clip c, int n) { 2 }\nBlankClip()\nf(5)", "int 1"},
+        {"function f(clip c, int n) { 2 }\nfunction f(int n) { 1 }\nBlankClip()\nf(5)", "int 1"},
+        {"function Trim(clip c, string s) { 0 }\nBlankClip(length=20)\nTrim(0, 5).Frames", "int 6"},
+        {"function Trim(clip c, int a, int b) { 0 }\nBlankClip(length=20)\nTrim(0, 5)", "int 0"},
+        {"function f(string s) { 1 }\nf(5)", "error: Invalid arguments to function 'f': argument 1 must be string, "
+                                          "not int (test.avs, line 2, column 1)"},
+    });
+}
+
+// Functions that stand in for a plugin's answer to its DLL's name too, and take their first parameter by
+// its documented name.
+TEST(Calls, PluginFunctionsAndTheirNames) {
+    expectCases({
+        {"FunctionExists(\"ffms2_FFVideoSource\") && FunctionExists(\"LSMASHSource_LWLibavVideoSource\") && "
+         "FunctionExists(\"DGDecode_MPEG2Source\") && FunctionExists(\"ImageSeq_ImageSource\")",
+         "true"},
+        {"FunctionExists(\"ffms2_Trim\")", "false"},
+        {"DGDecode_MPEG2Source(d2v=\"x.d2v\")", "error: MPEG2Source: cannot read 'x.d2v': no such file (test.avs, line 1, "
+                                                 "column 1)"},
+        {"LSMASHSource_LWLibavAudioSource(source=\"a.mkv\")",
+         "error: LWLibavAudioSource: cannot open 'a.mkv': video files cannot be opened here (test.avs, line 1, "
+         "column 1)"},
+        {"FFVideoSource(track=0, source=\"a.mkv\")",
+         "error: FFVideoSource: cannot open 'a.mkv': video files cannot be opened here (test.avs, line 1, column 1)"},
+        {"FFVideoSource(track=0)", "error: Invalid arguments to function 'FFVideoSource': argument 'source' "
+                                     "(string) is missing (test.avs, line 1, column 1)"},
+        {"BSVideoSource(source=\"a.mkv\", \"b.mkv\")", "error: Invalid arguments to function 'BSVideoSource': argument "
+                                                     "'source' is given twice (test.avs, line 1, column 1)"},
     });
 }
 
@@ -686,6 +795,16 @@ TEST(Library, ScriptErrorsBecomeBadFormatWithTheirPlace) {
     }
     EXPECT_EQ(0, vfw::openFileCount());
     EXPECT_EQ(0, vfw::initCount());
+}
+
+// A script library (.avsi) opens as a script too, not only through Import.
+TEST(Library, AvsiFilesAreScripts) {
+    TempFolder folder;
+    const Opened opened = openThroughLibrary(folder.write("lib.AVSI", "BlankClip(length=3, width=32, height=16)"));
+    ASSERT_EQ(AVIERR_OK, opened.code) << opened.detail;
+    EXPECT_EQ(32u, opened.info.dwWidth);
+    EXPECT_EQ(3u, opened.info.dwLength);
+    EXPECT_STREQ("AVS script", opened.info.szFileType);
 }
 
 TEST(Library, ImportedScriptOpensAnAvi) {

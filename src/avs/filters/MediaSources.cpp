@@ -509,40 +509,40 @@ Value mpeg2Source(const Args& args, Environment& env) {
 
 const Builtin kRows[] = {
     {"FFVideoSource",
-     "s[track]i[cache]b[cachefile]s" FFMS_VIDEO "[rffmode]i[width]i[height]i[resizer]s[colorspace]s[varprefix]s",
-     ffVideoSource},
-    {"FFAudioSource", "s[track]i[cache]b[cachefile]s[adjustdelay]i[fill_gaps]i[drc_scale]f[varprefix]s",
-     ffAudioSource},
+     "<source>s[track]i[cache]b[cachefile]s" FFMS_VIDEO "[rffmode]i[width]i[height]i[resizer]s[colorspace]s[varprefix]s",
+     ffVideoSource, "ffms2"},
+    {"FFAudioSource", "<source>s[track]i[cache]b[cachefile]s[adjustdelay]i[fill_gaps]i[drc_scale]f[varprefix]s",
+     ffAudioSource, "ffms2"},
     {"FFmpegSource2",
-     "s[vtrack]i[atrack]i[cache]b[cachefile]s" FFMS_VIDEO "[overwrite]b[width]i[height]i[resizer]s[colorspace]s"
+     "<source>s[vtrack]i[atrack]i[cache]b[cachefile]s" FFMS_VIDEO "[overwrite]b[width]i[height]i[resizer]s[colorspace]s"
      "[rffmode]i[adjustdelay]i[utf8]b[varprefix]s",
-     ffmpegSource2},
+     ffmpegSource2, "ffms2"},
     {"LWLibavVideoSource",
-     "s[stream_index]i[threads]i[cache]b[cachefile]s" LSMASH_VIDEO "[variable]b[format]s[decoder]s[prefer_hw]i"
+     "<source>s[stream_index]i[threads]i[cache]b[cachefile]s" LSMASH_VIDEO "[variable]b[format]s[decoder]s[prefer_hw]i"
      "[ff_loglevel]i[cachedir]s",
-     lwlibavVideoSource},
+     lwlibavVideoSource, "LSMASHSource"},
     {"LWLibavAudioSource",
-     "s[stream_index]i[cache]b[cachefile]s[av_sync]b[layout]s[rate]i[decoder]s[ff_loglevel]i[cachedir]s",
-     lwlibavAudioSource},
-    {"LSMASHVideoSource", "s[track]i[threads]i" LSMASH_VIDEO "[format]s[decoder]s[prefer_hw]i[ff_loglevel]i",
-     lsmashVideoSource},
-    {"LSMASHAudioSource", "s[track]i[skip_priming]b[layout]s[rate]i[decoder]s[ff_loglevel]i", lsmashAudioSource},
+     "<source>s[stream_index]i[cache]b[cachefile]s[av_sync]b[layout]s[rate]i[decoder]s[ff_loglevel]i[cachedir]s",
+     lwlibavAudioSource, "LSMASHSource"},
+    {"LSMASHVideoSource", "<source>s[track]i[threads]i" LSMASH_VIDEO "[format]s[decoder]s[prefer_hw]i[ff_loglevel]i",
+     lsmashVideoSource, "LSMASHSource"},
+    {"LSMASHAudioSource", "<source>s[track]i[skip_priming]b[layout]s[rate]i[decoder]s[ff_loglevel]i", lsmashAudioSource, "LSMASHSource"},
     {"DirectShowSource",
-     "s[fps]f[seek]b[audio]b[video]b[convertfps]b[seekzero]b[timeout]i[pixel_type]s[framecount]i[logfile]s"
+     "<filename>s[fps]f[seek]b[audio]b[video]b[convertfps]b[seekzero]b[timeout]i[pixel_type]s[framecount]i[logfile]s"
      "[logmask]i[utf8]b",
-     directShowSource},
+     directShowSource, "DirectShowSource"},
     {"BSVideoSource",
-     "s[track]i[variableformat]b[fpsnum]i[fpsden]i[rff]b[threads]i[seekpreroll]i[enable_drefs]b"
+     "<source>s[track]i[variableformat]b[fpsnum]i[fpsden]i[rff]b[threads]i[seekpreroll]i[enable_drefs]b"
      "[use_absolute_path]b[cachepath]s[cachesize]i[hwdevice]s[extrahwframes]i[timecodes]s[start_number]i"
      "[viewid]i[cachemode]i",
-     bsVideoSource},
+     bsVideoSource, "BestSource"},
     {"BSAudioSource",
-     "s[track]i[adjustdelay]i[threads]i[enable_drefs]b[use_absolute_path]b[drc_scale]f[cachepath]s"
+     "<source>s[track]i[adjustdelay]i[threads]i[enable_drefs]b[use_absolute_path]b[drc_scale]f[cachepath]s"
      "[cachesize]i[cachemode]i",
-     bsAudioSource},
+     bsAudioSource, "BestSource"},
     {"MPEG2Source",
-     "s[cpu]i[idct]i[iPP]b[moderate_h]i[moderate_v]i[showQ]b[fastMC]b[cpu2]s[info]i[upConv]i[i420]b[iCC]b",
-     mpeg2Source},
+     "<d2v>s[cpu]i[idct]i[iPP]b[moderate_h]i[moderate_v]i[showQ]b[fastMC]b[cpu2]s[info]i[upConv]i[i420]b[iCC]b",
+     mpeg2Source, "DGDecode"},
 };
 
 }  // namespace

@@ -577,7 +577,7 @@ const Builtin kRows[] = {
     {"WriteFileIf", "css+[append]b[flush]b", writeFile},
     {"WriteFileStart", "css+[append]b", writeFile},
     {"WriteFileEnd", "css+[append]b", writeFile},
-    {"ImageWriter", "c[file]s[start]i[end]i[type]s[info]b", imageWriter},
+    {"ImageWriter", "c[file]s[start]i[end]i[type]s[info]b", imageWriter, "ImageSeq"},
     {"propShow",
      "c[size]i[font]s[showtype]b[text_color]i[halo_color]i[bold]b[x]f[y]f[align]i[props].", propShow},
     {"propSet", "cs.[mode]i", propSet},

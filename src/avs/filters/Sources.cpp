@@ -81,8 +81,16 @@ enum BlankClipArg {
 
 ClipInfo blankClip(const Args& args, Environment& env, bool legacyAudio, const char* filter) {
     const std::string name(filter);
-    const bool hasTemplate = args.has(kTemplate);
-    ClipInfo clip = hasTemplate ? args.clip(kTemplate) : ClipInfo{};
+    // The template comes by name (clip=) or as a leading clip, which the rows let stand before the
+    // positional values (BlankClip(1000, 320, 240)).
+    const Value* given = args.has(kTemplate) ? &args[kTemplate] : nullptr;
+    if (given && given->isArray()) {
+        if (given->asArray().size() > 1)
+            env.fail(name + ": only one template clip is allowed");
+        given = given->asArray().empty() ? nullptr : &given->asArray()[0];
+    }
+    const bool hasTemplate = given != nullptr;
+    ClipInfo clip = hasTemplate ? given->asClip() : ClipInfo{};
     const ClipInfo templateClip = clip;
 
     // A track the template lacks is added when one of its arguments asks for it, with defaults for the rest.
@@ -470,16 +478,22 @@ Value imageSourceAnim(const Args& args, Environment& env) {
     return imageClip(header, type, rate, std::max(header.imageCount, 1), filter, env);
 }
 
-#define BLANK_CLIP_VIDEO "[clip]c[length]i[width]i[height]i[pixel_type]s[fps]f[fps_denominator]i[audio_rate]i"
+#define BLANK_CLIP_VIDEO "[length]i[width]i[height]i[pixel_type]s[fps]f[fps_denominator]i[audio_rate]i"
+#define BLANK_CLIP_CHANNELS "[channels]i[sample_type]s[color]i[color_yuv]i"
+#define BLANK_CLIP_STEREO "[stereo]b[sixteen_bit]b[color]i[color_yuv]i"
 #define AVI_OPTIONS "[audio]b[pixel_type]s[fourCC]s[vtrack]i[atrack]i[utf8]b"
 #define IMAGE_OPTIONS "[file]s[start]i[end]i[fps]f[use_DevIL]b[info]b[pixel_type]s"
 #define DIRECTSHOW_OPTIONS "[fps]f[seek]b[audio]b[video]b[convertfps]b[seekzero]b[timeout]i[pixel_type]s"
 
 const Builtin kRows[] = {
-    {"BlankClip", BLANK_CLIP_VIDEO "[channels]i[sample_type]s[color]i[color_yuv]i[colors]a", blankClipWithChannels},
-    {"BlankClip", BLANK_CLIP_VIDEO "[stereo]b[sixteen_bit]b[color]i[color_yuv]i[colors]a", blankClipStereo},
-    {"Blackness", BLANK_CLIP_VIDEO "[channels]i[sample_type]s[color]i[color_yuv]i", blacknessWithChannels},
-    {"Blackness", BLANK_CLIP_VIDEO "[stereo]b[sixteen_bit]b[color]i[color_yuv]i", blacknessStereo},
+    {"BlankClip", "c*" BLANK_CLIP_VIDEO BLANK_CLIP_CHANNELS "[colors]a", blankClipWithChannels},
+    {"BlankClip", "c*" BLANK_CLIP_VIDEO BLANK_CLIP_STEREO "[colors]a", blankClipStereo},
+    {"BlankClip", "[clip]c" BLANK_CLIP_VIDEO BLANK_CLIP_CHANNELS "[colors]a", blankClipWithChannels},
+    {"BlankClip", "[clip]c" BLANK_CLIP_VIDEO BLANK_CLIP_STEREO "[colors]a", blankClipStereo},
+    {"Blackness", "c*" BLANK_CLIP_VIDEO BLANK_CLIP_CHANNELS, blacknessWithChannels},
+    {"Blackness", "c*" BLANK_CLIP_VIDEO BLANK_CLIP_STEREO, blacknessStereo},
+    {"Blackness", "[clip]c" BLANK_CLIP_VIDEO BLANK_CLIP_CHANNELS, blacknessWithChannels},
+    {"Blackness", "[clip]c" BLANK_CLIP_VIDEO BLANK_CLIP_STEREO, blacknessStereo},
     {"ColorBars", "[width]i[height]i[pixel_type]s[staticframes]b", colorBars},
     {"ColorBarsHD", "[width]i[height]i[pixel_type]s[staticframes]b", colorBarsHD},
     {"ColorBarsUHD", "[width]i[height]i[pixel_type]s[staticframes]b[mode]i", colorBarsUHD},
@@ -490,9 +504,9 @@ const Builtin kRows[] = {
     {"WAVSource", "s+[utf8]b", wavSource},
     {"SegmentedAVISource", "s+" AVI_OPTIONS, segmentedAviSource},
     {"SegmentedDirectShowSource", "s+" DIRECTSHOW_OPTIONS, segmentedDirectShowSource},
-    {"ImageSource", IMAGE_OPTIONS, imageSource},
-    {"ImageReader", IMAGE_OPTIONS, imageReader},
-    {"ImageSourceAnim", "[file]s[fps]f[info]b[pixel_type]s", imageSourceAnim},
+    {"ImageSource", IMAGE_OPTIONS, imageSource, "ImageSeq"},
+    {"ImageReader", IMAGE_OPTIONS, imageReader, "ImageSeq"},
+    {"ImageSourceAnim", "[file]s[fps]f[info]b[pixel_type]s", imageSourceAnim, "ImageSeq"},
 };
 
 }  // namespace

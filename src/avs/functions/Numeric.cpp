@@ -6,6 +6,7 @@
 // and is a 64-bit double otherwise (ints count as doubles here, as Float() makes them).
 #include "Fail.h"
 #include "Families.h"
+#include "Operators.h"
 
 #include <algorithm>
 #include <atomic>
@@ -90,13 +91,10 @@ Value frac(const Args& args, Environment&) {
     return floatLike(x - std::trunc(x), args[0]);
 }
 
-Value absolute(const Args& args, Environment& env) {
+Value absolute(const Args& args, Environment&) {
     const Value& x = args[0];
-    if (x.isInt()) {
-        if (x.asInt() == INT64_MIN)
-            failIn(env, "Abs", "the value does not fit 64 bits");
-        return Value::fromInt64(x.asInt() < 0 ? -x.asInt() : x.asInt());
-    }
+    if (x.isInt())  // wraps as the operators do: Abs of the smallest int is itself
+        return Value::fromInt64(x.asInt() < 0 ? wrappedNegation(x.asInt()) : x.asInt());
     return floatLike(std::fabs(x.asFloat()), x);
 }
 

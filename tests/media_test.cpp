@@ -2,6 +2,7 @@
 #include "MediaHandler.h"
 #include "MediaTiming.h"
 #include "MediaWriter.h"
+#include "MovBoxes.h"
 #include "Progress.h"
 #include "TempFolder.h"
 #include "vfw.h"
@@ -536,6 +537,23 @@ TEST_F(MediaFiles, ThatClaimWhatTheyCannotHoldFailCleanlyWithinTheBudget) {
         EXPECT_EQ(c.code, code) << c.name << ": " << result;
         EXPECT_NE(std::string::npos, result.find(c.detail)) << c.name << ": " << result;
     }
+}
+
+// The demuxer indexes uncompressed audio by pieces of its chunks, not by sample: a track of 48,000 samples
+// claims a few dozen entries, and its one size for every sample claims no bytes a file must hold, so that
+// an hour of it stays far within the index's budget.
+TEST_F(MediaFiles, UncompressedAudioInMovClaimsItsChunks) {
+    const std::string path =
+        write(Fixture{"pcm.mov", "mov", steady(25, {25, 1}), MediaAudio{48000, 960, 50}, ""});
+    vfw::MemoryByteSource file(readAll(path));
+    vfw::MovClaims claims;
+    std::string error;
+    ASSERT_TRUE(vfw::readMovClaims(file, &claims, &error)) << error;
+    EXPECT_FALSE(claims.movieCut);
+    EXPECT_FALSE(claims.tableCut);
+    EXPECT_GE(claims.indexEntries, 25u + 47u);  // the video's samples, and 48,000 samples in pieces of 1024
+    EXPECT_LT(claims.indexEntries, 25u + 100u);
+    EXPECT_EQ(0u, claims.constantSizeBytes);
 }
 
 // A PNG picture of 16000 x 16000 pixels would take 768 MB and seconds to decode, which the decoders refuse:

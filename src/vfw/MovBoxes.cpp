@@ -79,6 +79,9 @@ struct TrackTables {
     std::uint32_t sampleCount = 0;
     std::uint64_t tableBytes = 0;      // the bytes its table of sizes takes, and the room its box has for them
     std::uint64_t tableRoom = 0;
+    Box chunkRuns;                     // 'stsc': runs of chunks of one number of samples each
+    std::uint64_t chunkRunCount = 0;
+    std::uint64_t chunks = 0;          // 'stco' or 'co64': the chunks' offsets
 };
 
 /// The bytes of a box's content after its first `head` bytes, within its parent's end.
@@ -101,7 +104,8 @@ void readTrackBoxes(BoxReader& reader, const Box& parent, std::uint64_t fileSize
             if (depth < kMaxTrackDepth)
                 readTrackBoxes(reader, box, fileSize, depth + 1, track);
         } else if (box.is("hdlr") && reader.content(box, 8, bytes, 4)) {
-            track->sound = std::memcmp(bytes, "soun", 4) == 0;
+            // A QuickTime track has a second handler, for its data reference ('alis'), after the media's.
+            track->sound = track->sound || std::memcmp(bytes, "soun", 4) == 0;
         } else if (box.is("stts") && reader.content(box, 4, bytes, 4)) {
             track->timeEntries = bigEndian32(bytes);
             if (track->timeEntries > 0 && reader.content(box, 8, bytes, 8))
@@ -111,6 +115,11 @@ void readTrackBoxes(BoxReader& reader, const Box& parent, std::uint64_t fileSize
             track->sampleCount = bigEndian32(bytes + 4);
             track->tableBytes = track->sampleSize == 0 ? 4 * std::uint64_t(track->sampleCount) : 0;
             track->tableRoom = roomAfter(box, end, 12);
+        } else if (box.is("stsc") && reader.content(box, 4, bytes, 4)) {
+            track->chunkRuns = box;
+            track->chunkRunCount = std::min<std::uint64_t>(bigEndian32(bytes), roomAfter(box, end, 8) / 12);
+        } else if ((box.is("stco") || box.is("co64")) && reader.content(box, 4, bytes, 4)) {
+            track->chunks = std::min<std::uint64_t>(bigEndian32(bytes), roomAfter(box, end, 8) / (box.is("stco") ? 4 : 8));
         } else if (box.is("stz2") && reader.content(box, 4, bytes, 8)) {
             track->sampleCount = bigEndian32(bytes + 4);
             track->tableBytes = (std::uint64_t(bytes[3]) * track->sampleCount + 7) / 8;  // bits per entry
@@ -121,12 +130,40 @@ void readTrackBoxes(BoxReader& reader, const Box& parent, std::uint64_t fileSize
     }
 }
 
+// The demuxer indexes uncompressed audio in pieces of up to this many samples of a chunk.
+constexpr std::uint64_t kSamplesPerPiece = 1024;
+
+/// The pieces in which the demuxer indexes a track of uncompressed audio: each run of chunks of one number of
+/// samples (the last one reaching to the last chunk) makes pieces of up to 1024 samples of each chunk.
+std::uint64_t chunkPieces(BoxReader& reader, const TrackTables& track) {
+    std::uint64_t pieces = 0;
+    std::uint8_t run[12];
+    std::uint64_t first = 0;
+    std::uint64_t samples = 0;
+    for (std::uint64_t i = 0; i <= track.chunkRunCount; ++i) {
+        // A run's first chunk (counted from 1) ends the one before it.
+        std::uint64_t next = track.chunks + 1;
+        if (i < track.chunkRunCount) {
+            if (!reader.content(track.chunkRuns, 8 + 12 * i, run, sizeof run))
+                break;
+            next = std::min<std::uint64_t>(bigEndian32(run), track.chunks + 1);
+        }
+        if (i > 0 && next > first)
+            pieces += (next - first) * ((samples + kSamplesPerPiece - 1) / kSamplesPerPiece);
+        first = std::max(first, next);
+        samples = i < track.chunkRunCount ? bigEndian32(run + 4) : 0;
+    }
+    return pieces;
+}
+
 /// Adds what a track claims: the demuxer indexes each sample, but for sound whose samples last one tick
-/// each (uncompressed audio), which it indexes by chunk, a table of the file's own bytes.
-void addTrack(const TrackTables& track, MovClaims* claims) {
+/// each (uncompressed audio), which it indexes in pieces of its chunks.
+void addTrack(BoxReader& reader, const TrackTables& track, MovClaims* claims) {
     claims->tableCut = claims->tableCut || track.tableBytes > track.tableRoom;
-    if (track.sound && track.timeEntries == 1 && track.firstDuration == 1)
+    if (track.sound && track.timeEntries == 1 && track.firstDuration == 1) {
+        claims->indexEntries += chunkPieces(reader, track);
         return;
+    }
     claims->indexEntries += track.sampleCount;
     claims->constantSizeBytes += std::uint64_t(track.sampleCount) * track.sampleSize;
 }
@@ -147,7 +184,7 @@ bool readMovClaims(ByteSource& file, MovClaims* claims, std::string* readError) 
                 if (track.is("trak")) {
                     TrackTables tables;
                     readTrackBoxes(reader, track, fileSize, 0, &tables);
-                    addTrack(tables, claims);
+                    addTrack(reader, tables, claims);
                 }
                 if (track.end >= movieEnd)
                     break;

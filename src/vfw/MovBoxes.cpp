@@ -22,6 +22,10 @@ struct Box {
     bool is(const char* name) const { return std::memcmp(type.data(), name, 4) == 0; }
 };
 
+// A real file's movie box is found, and its tracks read, within a few thousand boxes; a file of millions of
+// tiny boxes is not walked to its end (the demuxer then meets what is left).
+constexpr int kMaxBoxes = 100'000;
+
 /// Reads boxes one after another within a parent's content, stopping at a box too small to be one.
 class BoxReader {
 public:
@@ -32,7 +36,7 @@ public:
     bool boxAt(std::uint64_t offset, std::uint64_t parentEnd, Box* box) {
         std::uint8_t head[16];
         std::size_t got = 0;
-        if (offset + 8 > parentEnd || !read(offset, head, sizeof head, &got) || got < 8)
+        if (offset + 8 > parentEnd || ++boxes_ > kMaxBoxes || !read(offset, head, sizeof head, &got) || got < 8)
             return false;
         std::uint64_t size = bigEndian32(head);
         std::uint64_t headBytes = 8;
@@ -68,6 +72,7 @@ private:
 
     ByteSource& file_;
     std::string* readError_;
+    int boxes_ = 0;  // read so far
 };
 
 /// What one track's boxes say about the samples it would index.
@@ -189,6 +194,7 @@ bool readMovClaims(ByteSource& file, MovClaims* claims, std::string* readError) 
                 if (track.end >= movieEnd)
                     break;
             }
+            break;  // the demuxer reads the first movie box
         }
         if (box.end >= fileSize)
             break;

@@ -35,6 +35,13 @@ ClipInfo withRate(ClipInfo info, std::uint32_t numerator, std::uint32_t denomina
     return info;
 }
 
+ClipInfo withSound(ClipInfo info, int channels) {
+    info.audioRate = 44100;
+    info.audioChannels = channels;
+    info.audioSamples = 441000;
+    return info;
+}
+
 ClipInfo soundOnly(int rate, std::int64_t samples) {
     ClipInfo info;
     info.audioRate = rate;
@@ -45,6 +52,7 @@ ClipInfo soundOnly(int rate, std::int64_t samples) {
 
 const Value none;  // an optional argument left out
 const Value huge = Value::makeInt(INT64_MAX, true);
+const Value notANumber = std::numeric_limits<double>::quiet_NaN();
 
 /// What a row should give: the clip made with clip(...), or a script error whose message holds `refusal`.
 struct Expected {
@@ -162,17 +170,19 @@ TEST(GeometryFilters, ResizersTakeATargetAndASourceWindow) {
         {"BilinearResize", {yv12, 352, 240, 8, 0, -8, 0}, makes(352, 240, "YV12")},
         {"BilinearResize", {yv12, 320, 240, -32, -32, 640, 480}, makes(320, 240, "YV12")},
         {"BilinearResize", {yv12, 320, 240, 32.5}, makes(320, 240, "YV12")},
-        {"BilinearResize", {yv12, 320, 240, 20.5, 0, 624, 480}, refuses("width reaches past the edge")},
-        {"BilinearResize", {yv12, 320, 240, 0, 0, 640, 480.5}, refuses("height reaches past the edge")},
-        {"BilinearResize", {yv12, 320, 240, 320, 0, -320, 0}, refuses("width is empty")},
-        {"BilinearResize", {yv12, 320, 240, 640.0}, refuses("starts past the edge")},
+        // A window past the edges, or without width, is sampled from the edge pixels.
+        {"BilinearResize", {yv12, 320, 240, 20.5, 0, 624, 480}, makes(320, 240, "YV12")},
+        {"BilinearResize", {yv12, 320, 240, 0, 0, 640, 480.5}, makes(320, 240, "YV12")},
+        {"BilinearResize", {yv12, 320, 240, 320, 0, -320, 0}, makes(320, 240, "YV12")},
+        {"BilinearResize", {yv12, 320, 240, 640.0}, makes(320, 240, "YV12")},
+        {"BilinearResize", {yv12, 320, 240, notANumber}, refuses("finite")},
         {"BilinearResize", {yv12, 320, 240, none, none, none, none, 4}, refuses("force")},
         {"BilinearResize", {yv12, 320, 240, none, none, none, none, none, none, "sideways"},
          refuses("chroma placement")},
         // Each resizer keeps its own arguments before or after the window.
         {"BicubicResize", {yv12, 320, 240, 0.0, 0.75, 8, 0, -8, 0}, makes(320, 240, "YV12")},
-        {"BicubicResize", {yv12, 320, 240, 0.0, 0.75, 8, 0, 700, 480}, refuses("reaches past")},
-        {"UserDefined2Resize", {yv12, 320, 240, 121, 19, 2.3, 8, 0, 700, 480}, refuses("reaches past")},
+        {"BicubicResize", {yv12, 320, 240, 0.0, 0.75, 8, 0, notANumber, 480}, refuses("finite")},
+        {"UserDefined2Resize", {yv12, 320, 240, 121, 19, 2.3, 8, 0, notANumber, 480}, refuses("finite")},
         {"GaussResize", {yv12, 320, 240, none, none, none, none, 30, 2, 4, 3}, makes(320, 240, "YV12")},
         {"GaussResize", {yv12, 320, 240, none, none, none, none, 30, 2, 0, 5}, refuses("force")},
         {"SincLin2Resize", {yv12, 320, 240, none, none, none, none, 15, 3}, makes(320, 240, "YV12")},
@@ -246,7 +256,12 @@ TEST(GeometryFilters, HistogramAddsItsPanel) {
         {"Histogram", {rgb32, "classic"}, refuses("needs a YUV clip")},
         {"Histogram", {yv12, "classic", none, 13}, refuses("bits")},
         {"Histogram", {yv12, "waveform"}, refuses("mode")},
-        {"Histogram", {yv12, "audiolevels"}, refuses("audio")},
+        // The stereo modes need two channels; audio levels draw nothing on a clip without sound.
+        {"Histogram", {yv12, "audiolevels"}, makes(640, 480, "YV12")},
+        {"Histogram", {yv12, "stereooverlay"}, refuses("two audio channels")},
+        {"Histogram", {withSound(clip(320, 240, "YV24"), 2), "stereooverlay"}, makes(withSound(clip(512, 512, "YV24"), 2))},
+        {"Histogram", {withSound(clip(1000, 600, "YV12"), 2), "stereooverlay"}, makes(withSound(clip(1000, 600, "YV12"), 2))},
+        {"Histogram", {withSound(yv12, 6), "stereo"}, refuses("two audio channels")},
         {"Histogram", {yv12, "color", none, none, none, none, "709:x"}, refuses("matrix")},
     });
 }

@@ -688,6 +688,11 @@ TEST(AudioFilters, TracksAndChannels) {
         {"kill video", "KillVideo", 0, {kPal}, "no video | 48000Hz 2ch int16 192000s"},
         {"delay", "DelayAudio", 0, {kPal, 0.5},
          "720x576 YV12 100f 25/1 frame-based bff | 48000Hz 2ch int16 216000s"},
+        // A delay rounds as seconds * rate + 1/2 truncated: an advance cuts a sample less.
+        {"advance", "DelayAudio", 0, {kPal, -1.5},
+         "720x576 YV12 100f 25/1 frame-based bff | 48000Hz 2ch int16 120001s"},
+        {"advance by a fraction of a sample", "DelayAudio", 0, {kPal, -0.0001},
+         "720x576 YV12 100f 25/1 frame-based bff | 48000Hz 2ch int16 191996s"},
         {"advance past the start", "DelayAudio", 0, {kPal, -100.0},
          "720x576 YV12 100f 25/1 frame-based bff | 48000Hz 2ch int16 0s"},
         {"to 8 bit", "ConvertAudioTo8bit", 0, {kPal},

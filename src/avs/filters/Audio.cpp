@@ -63,13 +63,17 @@ Value passThrough(const Args& args, Environment&) {
 }
 
 // Silence before the sound (or the sound's start cut off, for a negative delay): the track grows by as much.
+// The delay in samples is seconds * rate plus a half, truncated toward zero: so a negative delay cuts one
+// sample less than its exact length.
 Value delayAudio(const Args& args, Environment& env) {
     ClipInfo clip = args.clip(0);
     const double seconds = args[1].asFloat();
     if (!std::isfinite(seconds) || std::fabs(seconds) > 1e9)
         env.fail("DelayAudio: seconds must be a finite number of seconds");
-    if (clip.hasAudio())
-        clip.audioSamples = sampleCount(clip.audioSamples + __int128{std::llround(seconds * clip.audioRate)});
+    if (clip.hasAudio()) {
+        const auto delay = static_cast<std::int64_t>(seconds * clip.audioRate + 0.5);
+        clip.audioSamples = sampleCount(clip.audioSamples + __int128{delay});
+    }
     return clip;
 }
 

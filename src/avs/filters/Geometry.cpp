@@ -122,24 +122,11 @@ double finiteOr(const Args& args, std::size_t index, double fallback, Environmen
     return value;
 }
 
-// One direction of a source window. A given size <= 0 counts from the far edge; a positive one must end
-// inside the frame. Left alone, the window spans the frame from `start` and may reach past the far edge,
-// which shifts the picture.
-void checkWindow(Environment& env, const char* filter, const Args& args, std::size_t startAt, std::size_t sizeAt,
-                 int extent, const char* direction) {
-    const double start = finiteOr(args, startAt, 0.0, env, filter);
-    const std::string where = std::string(filter) + ": the source window " + direction;
-    if (!args.has(sizeAt)) {
-        if (start >= extent)
-            env.fail(where + " starts past the edge of the frame");
-        return;
-    }
-    const double size = finiteOr(args, sizeAt, 0.0, env, filter);
-    const double effective = size > 0 ? size : extent - start + size;
-    if (effective <= 0)
-        env.fail(where + " is empty");
-    if (size > 0 && start + size > extent)
-        env.fail(where + " reaches past the edge of the frame");
+// A source window may be any finite numbers: one that reaches past the frame's edges, or has no width, is
+// sampled from the edge pixels, so only the target size decides what the clip is.
+void checkWindow(Environment& env, const char* filter, const Args& args, std::size_t startAt, std::size_t sizeAt) {
+    finiteOr(args, startAt, 0.0, env, filter);
+    finiteOr(args, sizeAt, 0.0, env, filter);
 }
 
 Value resize(const Resizer& resizer, const Args& args, Environment& env) {
@@ -153,8 +140,8 @@ Value resize(const Resizer& resizer, const Args& args, Environment& env) {
     requireWidthMultiple(env, filter, width, clip.pixelType, "target width");
     requireHeightMultiple(env, filter, height, clip.pixelType, "target height");
     const std::size_t w = resizer.windowAt;
-    checkWindow(env, filter, args, w, w + 2, clip.width, "width");
-    checkWindow(env, filter, args, w + 1, w + 3, clip.height, "height");
+    checkWindow(env, filter, args, w, w + 2);
+    checkWindow(env, filter, args, w + 1, w + 3);
     const std::int64_t force = args.intOr(resizer.forceAt, 0);
     if (force < 0 || force > 3)
         env.fail(std::string(filter) + ": force must be 0, 1, 2 or 3, not " + text(force));
@@ -323,8 +310,10 @@ Value histogram(const Args& args, Environment& env) {
     const ClipInfo& clip = args.clip(0);
 
     const bool stereoAlone = isOneOf(mode, {"stereo", "stereoy8"});
-    if (isOneOf(mode, {"audiolevels", "stereo", "stereooverlay", "stereoy8"}) && !clip.hasAudio())
-        env.fail("Histogram: mode \"" + mode + "\" needs a clip with audio");
+    // The stereo modes plot the left channel against the right one, in a square of 512 pixels.
+    constexpr int kStereoSquare = 512;
+    if (isOneOf(mode, {"stereo", "stereooverlay", "stereoy8"}) && (!clip.hasAudio() || clip.audioChannels != 2))
+        env.fail("Histogram: mode \"" + mode + "\" needs a clip with two audio channels");
     if (stereoAlone) {
         if (clip.hasVideo() && clip.pixelType.bits != 8)
             env.fail("Histogram: mode \"" + mode + "\" needs 8-bit video");
@@ -340,7 +329,7 @@ Value histogram(const Args& args, Environment& env) {
             result.frameCount =
                 env.checkedCount(seconds * 25 + (rest * 25 + clip.audioRate - 1) / clip.audioRate, "frame count");
         }
-        result.width = result.height = 512;
+        result.width = result.height = kStereoSquare;
         result.pixelType = sameName(mode, "stereo") ? planarYuv(false, 8, 1, 1) : greyOf(8);
         return result;
     }
@@ -352,8 +341,15 @@ Value histogram(const Args& args, Environment& env) {
         env.fail("Histogram: mode \"" + mode + "\" needs a YUV clip, not " + type.name());
     if (isOneOf(mode, {"audiolevels", "stereooverlay"}) && type.bits != 8)
         env.fail("Histogram: mode \"" + mode + "\" needs 8-bit video");
-    if (isOneOf(mode, {"luma", "audiolevels", "stereooverlay"}))
+    if (isOneOf(mode, {"luma", "audiolevels"}))
         return video;
+    if (sameName(mode, "stereooverlay")) {
+        ClipInfo result = video;
+        result.width = std::max(video.width, kStereoSquare);
+        result.height = std::max(video.height, kStereoSquare);
+        requireFrameFits(env, filter, result.width, result.height, type);
+        return result;
+    }
 
     const std::int64_t panel = std::int64_t(256) << (bits - 8);
     ClipInfo result = video;

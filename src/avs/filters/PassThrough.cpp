@@ -103,6 +103,11 @@ Value generalConvolution(const Args& args, Environment& env) {
         env.fail("GeneralConvolution: the matrix needs 9, 25, 49 or 81 numbers, not " + text(count));
     if (args.has(3) && args[3].asFloat() == 0.0)
         env.fail("GeneralConvolution: divisor cannot be 0");
+    // One matrix cannot suit planes of different sizes: a subsampled clip filters luma or chroma, not both.
+    const PixelType& type = clip.pixelType;
+    if (type.isYuv() && (type.widthMultiple() > 1 || type.heightMultiple() > 1) && args.boolOr(5, true) &&
+        args.boolOr(6, true))
+        env.fail("GeneralConvolution: a subsampled clip takes luma=false or chroma=false");
     return clip;
 }
 
@@ -562,7 +567,7 @@ const Builtin kRows[] = {
     {"Echo", "cc+", echo},
     {"FixLuminance", "cii", fixLuminance},
     {"SpatialSoften", "ciii", spatialSoften},
-    {"TemporalSoften", "ciiii[scenechange]i[mode]i", temporalSoften},
+    {"TemporalSoften", "ciii[scenechange]i[mode]i", temporalSoften},
     {"ConditionalFilter", "cccsss[show]b[local]b", conditionalFilterWithOperator},
     {"ConditionalFilter", "cccs[show]b[local]b", conditionalFilter},
     {"ConditionalFilter", "cccn[show]b[local]b", conditionalFilter},

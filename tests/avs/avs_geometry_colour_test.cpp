@@ -42,6 +42,12 @@ ClipInfo withSound(ClipInfo info, int channels) {
     return info;
 }
 
+ClipInfo withAudioRate(ClipInfo info, int rate, std::int64_t samples) {
+    info.audioRate = rate;
+    info.audioSamples = samples;
+    return info;
+}
+
 ClipInfo soundOnly(int rate, std::int64_t samples) {
     ClipInfo info;
     info.audioRate = rate;
@@ -515,6 +521,9 @@ TEST(PassThroughFilters, TwoClipFiltersNeedCompatibleClips) {
         {"Merge", {yv12, clip(640, 480, "YV24")}, refuses("pixel types differ")},
         {"MergeChroma", {rgb24, rgb24}, refuses("YUV")},
         {"Subtract", {yv12, clip(640, 480, "YV12", 200)}, makes(640, 480, "YV12", 200)},
+        // The sound runs as long as the longer sound track, in the first clip's format.
+        {"Subtract", {withSound(yv12, 1), withAudioRate(withSound(clip(640, 480, "YV12", 10), 2), 48000, 882000)},
+         makes(withAudioRate(withSound(yv12, 1), 44100, 882000))},
         {"Layer", {rgb32, clip(320, 240, "RGB32")}, makes(640, 480, "RGB32")},
         {"Layer", {clip(640, 480, "RGBP"), clip(320, 240, "RGBAP")}, makes(640, 480, "RGBP")},
         {"Layer", {rgb32, rgb24}, refuses("overlay with alpha")},

@@ -186,7 +186,14 @@ Value mergeLuma(const Args& args, Environment& env) {
     return matchingPair(args, env, "MergeLuma", false);
 }
 
-Value subtract(const Args& args, Environment& env) { return matchingPair(args, env, "Subtract", true); }
+// Subtract runs as long as the longer clip, and so does its sound (in the first clip's format).
+Value subtract(const Args& args, Environment& env) {
+    ClipInfo result = matchingPair(args, env, "Subtract", true);
+    const ClipInfo& second = args.clip(1);
+    if (result.hasAudio() && second.hasAudio())
+        result.audioSamples = std::max(result.audioSamples, second.audioSamples);
+    return result;
+}
 
 // Layer(base, overlay, op, level, x, y, threshold, use_chroma, opacity, placement): the overlay may have
 // another size but the base's format, with alpha whenever the base has it.

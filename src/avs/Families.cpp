@@ -7,7 +7,9 @@ std::vector<std::span<const Builtin>> allFamilies() {
         controlFunctions(),  numericFunctions(), stringFunctions(),  conversionFunctions(),
         clipPropertyFunctions(), environmentFunctions(), sourceFilters(), mediaSourceFilters(), editFilters(),
         frameRateFilters(),  fieldFilters(),     audioFilters(),     geometryFilters(),
-        colourFilters(),     passThroughFilters(),
+        colourFilters(),     passThroughFilters(), tivtcFunctions(),
+        decombFunctions(), tdeintFunctions(), yadifFunctions(),
+        interpolatorFunctions(), rgToolsFunctions(),
     };
 }
 

@@ -26,6 +26,14 @@ std::span<const Builtin> geometryFilters();
 std::span<const Builtin> colourFilters();
 std::span<const Builtin> passThroughFilters();
 
+// Plugins' functions, known without loading the plugins (plugins/, one file per plugin).
+std::span<const Builtin> tivtcFunctions();
+std::span<const Builtin> decombFunctions();
+std::span<const Builtin> tdeintFunctions();
+std::span<const Builtin> yadifFunctions();
+std::span<const Builtin> interpolatorFunctions();  // nnedi3, eedi2, eedi3, SangNom2
+std::span<const Builtin> rgToolsFunctions();
+
 /// Every family, in the order names are looked up.
 std::vector<std::span<const Builtin>> allFamilies();
 

@@ -687,7 +687,7 @@ Value Interpreter::callByName(const std::string& name, const std::string& key, s
         }
     }
     if (signatures.empty())
-        failAt(place, "there is no function named '" + name + "'");
+        failAt(place, "Framlet does not know the function '" + name + "'");
     // Messages name the function as its definition or its first row spells it.
     const std::string shownName = userCount ? displayName(*user->second.back().def) : rows->second[0].row->name;
     std::vector<Value> bound;

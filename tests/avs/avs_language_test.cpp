@@ -376,7 +376,7 @@ TEST(Calls, ArgumentsBindByPositionAndName) {
         {"TestClip(length=2, 16)", "clip 16x8 YV12 2f 24/1 frame-based bff | no audio"},  // unnamed after named
         {"TestClip(width=1, 2)", "error: Invalid arguments to function 'TestClip': argument 'width' is given "
                                  "twice (test.avs, line 1, column 1)"},
-        {"Nothing(1)", "error: there is no function named 'Nothing' (test.avs, line 1, column 1)"},
+        {"Nothing(1)", "error: Framlet does not know the function 'Nothing' (test.avs, line 1, column 1)"},
         {"TestClip(width=Undefined())", kClip10},  // void counts as not given
     });
 }
@@ -527,7 +527,7 @@ TEST(Functions, ObjectsClosuresAndFunc) {
         {"g = Func(\"TestGrow\")\nTestClip()\ng()", "clip 8x8 YV12 11f 24/1 frame-based bff | no audio"},
         {"CallBack(function(a, b) { a + b })", "int 42"},
         {"Func(NoSuchThing)", "error: Func: there is no function named 'NoSuchThing' (test.avs, line 1, column 6)"},
-        {"x = 3\nx(1)", "error: there is no function named 'x' (test.avs, line 2, column 1)"},
+        {"x = 3\nx(1)", "error: Framlet does not know the function 'x' (test.avs, line 2, column 1)"},
         {"(1)(2)", "error: a int cannot be called (test.avs, line 1, column 4)"},
         {"function[nope]() { 1 }", "error: cannot capture 'nope': there is no such variable (test.avs, line 1, "
                                   "column 1)"},

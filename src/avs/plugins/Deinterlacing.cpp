@@ -1,0 +1,29 @@
+#include "Deinterlacing.h"
+
+#include "filters/ClipChecks.h"
+
+#include <string>
+
+namespace avs::plugins {
+
+ClipInfo doubleRate(const ClipInfo& clip, const char* filter, Environment& env) {
+    ClipInfo result = clip;
+    result.frameCount =
+        env.checkedCount(std::int64_t{clip.frameCount} * 2, (std::string(filter) + ": frame count").c_str());
+    setFrameRate(result, scaledFrameRate(clip, 2, 1, filter, env));
+    result.fieldBased = false;
+    return result;
+}
+
+void requireMatchingPredictions(Environment& env, const char* filter, const char* parameter,
+                                const ClipInfo& edeint, const ClipInfo& output) {
+    if (edeint.width != output.width || edeint.height != output.height || edeint.pixelType != output.pixelType)
+        env.fail(std::string(filter) + ": " + parameter + " must have the output's size and format (" +
+                 std::to_string(output.width) + "x" + std::to_string(output.height) + " " +
+                 output.pixelType.name() + ")");
+    if (edeint.frameCount != output.frameCount)
+        env.fail(std::string(filter) + ": " + parameter + " must have as many frames as the output (" +
+                 std::to_string(output.frameCount) + ")");
+}
+
+}  // namespace avs::plugins

@@ -1,0 +1,201 @@
+// The plugins' functions, known without loading them: what each makes of a clip, and what it refuses, row by
+// row through scripts.
+#include "Engine.h"
+#include "ScriptRows.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace {
+
+using testing_support::ScriptRow;
+
+/// An engine whose scripts live in /p, where the files plugins read are added.
+struct PluginEngine {
+    avs::MemoryScriptFiles files;
+    std::optional<avs::Engine> engine;
+
+    PluginEngine() {
+        avs::Engine::Options options;
+        options.files = &files;
+        engine.emplace(std::move(options));
+    }
+
+    void expect(std::span<const ScriptRow> rows) { testing_support::expectScriptRows(*engine, rows, "/p/test.avs"); }
+};
+
+// 720x480 YV12 at 30000/1001, 1000 frames: a telecined NTSC clip.
+#define NTSC "BlankClip(length=1000, width=720, height=480, pixel_type=\"YV12\", fps=30000, fps_denominator=1001).KillAudio()"
+
+TEST(PluginsTest, UnknownFunctionsSayFramletDoesNotKnowThem) {
+    PluginEngine p;
+    const ScriptRow rows[] = {
+        {"NoSuchPlugin(BlankClip())", "error: Framlet does not know the function 'NoSuchPlugin'"},
+    };
+    p.expect(rows);
+}
+
+TEST(PluginsTest, TivtcFieldMatchingKeepsTheClip) {
+    PluginEngine p;
+    p.files.add("/p/tfm.ovr", "10 c\n");
+    const ScriptRow rows[] = {
+        {NTSC ".TFM()", "720x480 YV12 1000f 30000/1001 frame-based bff | no audio"},
+        {NTSC ".TFM(order=1, mode=5, PP=7, ovr=\"tfm.ovr\", output=\"never-written.txt\")",
+         "720x480 YV12 1000f 30000/1001 frame-based bff | no audio"},
+        {"BlankClip(pixel_type=\"YUV422P16\", width=720, height=480).KillAudio().TFM()",
+         "720x480 YUV422P16 240f 24/1 frame-based bff | no audio"},
+        {NTSC ".ConvertToRGB32().TFM()", "error: TFM: takes 8-16 bit Y, planar YUV or YUY2, not RGB32"},
+        {NTSC ".ConvertBits(32).TFM()", "error: TFM: takes 8-16 bit Y, planar YUV or YUY2, not YUV420PS"},
+        {"BlankClip(width=32, height=480, pixel_type=\"YV12\").TFM()", "error: TFM: the frame is too small"},
+        {NTSC ".TFM(mode=8)", "error: TFM: mode must be from 0 to 7, not 8"},
+        {NTSC ".TFM(blockx=12)", "error: TFM: blockx must be one of 4, 8,"},
+        {NTSC ".TFM(ovr=\"missing.ovr\")", "error: TFM: cannot read the ovr file \"missing.ovr\""},
+        {NTSC ".TFM(colour=1)", "error: 'TFM' does not have a named argument 'colour'"},
+    };
+    p.expect(rows);
+}
+
+TEST(PluginsTest, TivtcDecimationModes) {
+    PluginEngine p;
+    // Mode 6 metrics over 12 frames: runs of identical frames of 1, 4, 5 and 2.
+    p.files.add("/p/metrics.txt",
+                "crc32 = 0, blockx = 32, blocky = 32, chroma = T\n"
+                "0 100 0\n1 50 0\n2 0 0\n3 0 0\n4 0 0\n5 70 0\n6 0 0\n7 0 0\n8 0 0\n9 0 0\n10 30 0\n11 0 0\n");
+    p.files.add("/p/short.txt", "0 100 0\n1 0 0\n");
+    const ScriptRow rows[] = {
+        // M in N: 1000 * 4 / 5 frames at 4/5 of the rate.
+        {NTSC ".TDecimate()", "720x480 YV12 800f 24000/1001 frame-based bff | no audio"},
+        {NTSC ".TIVTC_TDecimate()", "720x480 YV12 800f 24000/1001 frame-based bff | no audio"},
+        {NTSC ".TDecimate(mode=1, cycleR=2, cycle=10)", "720x480 YV12 800f 24000/1001 frame-based bff | no audio"},
+        {NTSC ".Trim(0, 998).TDecimate()", "720x480 YV12 799f 24000/1001 frame-based bff | no audio"},
+        {NTSC ".TDecimate(hybrid=1)", "720x480 YV12 800f 24000/1001 frame-based bff | no audio"},
+        // Blending film up to video drops nothing; mode 3 pads, mode 4 only measures.
+        {NTSC ".TDecimate(hybrid=3)", "720x480 YV12 1000f 30000/1001 frame-based bff | no audio"},
+        {NTSC ".TDecimate(mode=3, hybrid=2, mkvOut=\"tc.txt\")", "720x480 YV12 1000f 30000/1001 frame-based bff | no audio"},
+        {NTSC ".TDecimate(mode=4, output=\"m.txt\")", "720x480 YV12 1000f 30000/1001 frame-based bff | no audio"},
+        // Arbitrary rates: mode 7 takes the rate as given, mode 2 the rate its drop pattern reaches.
+        {NTSC ".TDecimate(mode=7, rate=24000.0/1001)", "720x480 YV12 800f 24000/1001 frame-based bff | no audio"},
+        {NTSC ".TDecimate(mode=7, rate=18)", "720x480 YV12 600f 18/1 frame-based bff | no audio"},
+        {NTSC ".TDecimate(mode=2, rate=24000.0/1001)", "720x480 YV12 800f 24000/1001 frame-based bff | no audio"},
+        {"BlankClip(length=1000, fps=25, pixel_type=\"YV12\").KillAudio().TDecimate(mode=2, rate=20)", "640x480 YV12 800f 20/1 frame-based bff | no audio"},
+        // Frames taken from clip2 have its size and format.
+        {NTSC ".TDecimate(clip2=" NTSC ".Spline36Resize(640, 480))", "640x480 YV12 800f 24000/1001 frame-based bff | no audio"},
+        // Mode 6: the runs become 1 + 1 + 1 + 1 frames (the run of 4 is a quarter, of 5 a fifth).
+        {NTSC ".Trim(0, 11).TDecimate(mode=6, hybrid=2, input=\"metrics.txt\", mkvOut=\"tc.txt\")",
+         "720x480 YV12 4f 10000/1001 frame-based bff | no audio"},
+        {NTSC ".Trim(0, 11).TDecimate(mode=6, hybrid=2, input=\"short.txt\", mkvOut=\"tc.txt\")",
+         "error: TDecimate: the input file \"short.txt\" lacks metrics for some frames"},
+        {NTSC ".TDecimate(mode=6, hybrid=2, mkvOut=\"tc.txt\")", "error: TDecimate: mode 6 needs the metrics file"},
+        {NTSC ".TDecimate(mode=5, hybrid=2, mkvOut=\"tc.txt\")", "error: TDecimate: mode 5 decides its length"},
+        {NTSC ".TDecimate(mode=3)", "error: TDecimate: mode 3 needs an mkvOut file"},
+        {NTSC ".TDecimate(mode=3, mkvOut=\"tc.txt\")", "error: TDecimate: mode 3 needs hybrid = 2"},
+        {NTSC ".TDecimate(mode=7, rate=30)", "error: TDecimate: in modes 2 and 7 the rate must be below"},
+        {NTSC ".TDecimate(cycleR=5)", "error: TDecimate: cycleR must be greater than 0 and less than cycle"},
+        {NTSC ".Trim(0, 3).TDecimate()", "error: TDecimate: cycle must be at least 2 and at most"},
+        {NTSC ".TDecimate(hybrid=1, cycleR=2, cycle=10)", "error: TDecimate: hybrid processing needs cycleR = 1"},
+        {NTSC ".TDecimate(input=\"none.txt\")", "error: TDecimate: cannot read the input file \"none.txt\""},
+        {NTSC ".ConvertToRGB24().TDecimate()", "error: TDecimate: takes 8-16 bit Y, planar YUV or YUY2"},
+    };
+    p.expect(rows);
+}
+
+TEST(PluginsTest, TivtcHelpers) {
+    PluginEngine p;
+    const ScriptRow rows[] = {
+        {NTSC ".FieldDiff()", "720x480 YV12 1000f 30000/1001 frame-based bff | no audio"},
+        {NTSC ".FrameDiff(mode=1)", "720x480 YV12 1000f 30000/1001 frame-based bff | no audio"},
+        {NTSC ".ShowCombedTIVTC(display=3)", "720x480 YV12 1000f 30000/1001 frame-based bff | no audio"},
+        {NTSC ".RequestLinear(rlim=50)", "720x480 YV12 1000f 30000/1001 frame-based bff | no audio"},
+        {"c = " NTSC "\nc.MergeHints(hintClip=c)", "720x480 YV12 1000f 30000/1001 frame-based bff | no audio"},
+        {NTSC ".MergeHints(hintClip=BlankClip())", "error: MergeHints: hintClip must have the clip's size"},
+        {"x = " NTSC ".CFrameDiff()\nBlankClip()", "error: CFrameDiff: measures the current frame"},
+    };
+    p.expect(rows);
+}
+
+// 720x480 YV12 at 25 fps, 100 frames, no audio: the clip the deinterlacers and cleaners start from.
+#define PAL "BlankClip(length=100, width=720, height=480, pixel_type=\"YV12\", fps=25).KillAudio()"
+
+TEST(PluginsTest, DecombMatchingAndDecimation) {
+    PluginEngine p;
+    const ScriptRow rows[] = {
+        {NTSC ".Telecide(order=1)", "720x480 YV12 1000f 30000/1001 frame-based bff | no audio"},
+        {NTSC ".Telecide()", "error: Telecide: order must be given"},
+        {NTSC ".Decimate()", "720x480 YV12 800f 24000/1001 frame-based bff | no audio"},
+        {NTSC ".Decimate(cycle=4, mode=2)", "720x480 YV12 750f 22500/1001 frame-based bff | no audio"},
+        {NTSC ".Decimate(mode=1)", "720x480 YV12 1000f 30000/1001 frame-based bff | no audio"},
+        {NTSC ".Decimate(cycle=30)", "error: Decimate: cycle must be from 2 to 25, not 30"},
+        {NTSC ".FieldDeinterlace(full=false)", "720x480 YV12 1000f 30000/1001 frame-based bff | no audio"},
+        {NTSC ".ConvertToYV24().FieldDeinterlace()", "error: FieldDeinterlace: takes YV12 or YUY2, not YV24"},
+    };
+    p.expect(rows);
+}
+
+TEST(PluginsTest, DeinterlacersDoubleRateAndHeight) {
+    PluginEngine p;
+    const ScriptRow rows[] = {
+        {PAL ".TDeint()", "720x480 YV12 100f 25/1 frame-based bff | no audio"},
+        {PAL ".TDeint(mode=1)", "720x480 YV12 200f 50/1 frame-based bff | no audio"},
+        {PAL ".TDeint(mode=-1)", "720x960 YV12 100f 25/1 frame-based bff | no audio"},
+        {PAL ".TDeint(map=3)", "720x960 YV12 100f 25/1 frame-based bff | no audio"},
+        {PAL ".TDeint(mode=1, edeint=" PAL ")", "error: TDeint: edeint must have as many frames as the output (200)"},
+        {PAL ".TDeint(mode=3)", "error: TDeint: mode must be from -2 to 2, not 3"},
+        {PAL ".Yadif()", "720x480 YV12 100f 25/1 frame-based bff | no audio"},
+        {PAL ".Yadif(mode=1)", "720x480 YV12 200f 50/1 frame-based bff | no audio"},
+        {PAL ".Yadif(mode=3, order=1)", "720x480 YV12 200f 50/1 frame-based bff | no audio"},
+        {PAL ".yadifmod(mode=1, edeint=" PAL ".nnedi3(field=-2))", "720x480 YV12 200f 50/1 frame-based bff | no audio"},
+        {PAL ".yadifmod()", "error: yadifmod: edeint (the clip of spatial predictions) is required"},
+        {PAL ".ConvertBits(16).yadifmod2(mode=1)", "720x480 YUV420P16 200f 50/1 frame-based bff | no audio"},
+        {PAL ".ConvertToRGB32().yadifmod2()", "error: yadifmod2: takes planar YUV, Y or planar RGB, not RGB32"},
+        {PAL ".yadifmod2(mode=4)", "error: yadifmod2: mode must be from 0 to 3, not 4"},
+    };
+    p.expect(rows);
+}
+
+TEST(PluginsTest, EdgeDirectedInterpolators) {
+    PluginEngine p;
+    const ScriptRow rows[] = {
+        {PAL ".nnedi3()", "720x480 YV12 100f 25/1 frame-based bff | no audio"},
+        {PAL ".nnedi3(field=-2)", "720x480 YV12 200f 50/1 frame-based bff | no audio"},
+        {PAL ".nnedi3(field=3)", "720x480 YV12 200f 50/1 frame-based bff | no audio"},
+        {PAL ".nnedi3(field=1, dh=true)", "720x960 YV12 100f 25/1 frame-based bff | no audio"},
+        {PAL ".nnedi3(field=2, dh=true)", "error: nnedi3: with dh=true field must be -1, 0 or 1, not 2"},
+        {PAL ".nnedi3(field=4)", "error: nnedi3: field must be from -2 to 3, not 4"},
+        {PAL ".nnedi3_rpow2(rfactor=2)", "1440x960 YV12 100f 25/1 frame-based bff | no audio"},
+        {PAL ".nnedi3_rpow2(4, cshift=\"Spline36Resize\", fwidth=1920, fheight=1080)",
+         "1920x1080 YV12 100f 25/1 frame-based bff | no audio"},
+        {PAL ".nnedi3_rpow2(rfactor=3)", "error: nnedi3_rpow2: rfactor must be a power of 2 of at least 2, not 3"},
+        {PAL ".eedi2()", "720x960 YV12 100f 25/1 frame-based bff | no audio"},
+        {PAL ".SeparateFields().eedi2(field=-2)", "720x480 YV12 200f 50/1 field-based bff | no audio"},
+        {PAL ".eedi3(field=-2)", "720x480 YV12 200f 50/1 frame-based bff | no audio"},
+        {PAL ".eedi3(field=0, dh=true)", "720x960 YV12 100f 25/1 frame-based bff | no audio"},
+        {PAL ".eedi3_rpow2(2)", "1440x960 YV12 100f 25/1 frame-based bff | no audio"},
+        {PAL ".SangNom2()", "720x480 YV12 100f 25/1 frame-based bff | no audio"},
+        {PAL ".SangNom2(dh=true)", "720x960 YV12 100f 25/1 frame-based bff | no audio"},
+        {PAL ".SangNom2(order=3)", "error: SangNom2: order must be from 0 to 2, not 3"},
+    };
+    p.expect(rows);
+}
+
+TEST(PluginsTest, RgToolsKeepTheClip) {
+    PluginEngine p;
+    const ScriptRow rows[] = {
+        {PAL ".RemoveGrain(11)", "720x480 YV12 100f 25/1 frame-based bff | no audio"},
+        {PAL ".ConvertBits(32).RemoveGrain(mode=20, modeU=-1)", "720x480 YUV420PS 100f 25/1 frame-based bff | no audio"},
+        {PAL ".RemoveGrain(29)", "error: RemoveGrain: mode must be from -1 to 28, not 29"},
+        {PAL ".ConvertToYUY2().RemoveGrain(1)", "error: RemoveGrain: takes planar Y, YUV or RGB, not YUY2"},
+        {"c = " PAL "\nc.Repair(c.RemoveGrain(2), 1)", "720x480 YV12 100f 25/1 frame-based bff | no audio"},
+        {"c = " PAL "\nc.Repair(c.Spline36Resize(640, 480), 1)", "error: Repair: the repair clip must have the clip's size"},
+        {"c = " PAL "\nc.Repair(c, 25)", "error: Repair: mode 25 exists only in RemoveGrain"},
+        {PAL ".Clense()", "720x480 YV12 100f 25/1 frame-based bff | no audio"},
+        {PAL ".ForwardClense().BackwardClense()", "720x480 YV12 100f 25/1 frame-based bff | no audio"},
+        {PAL ".VerticalCleaner(mode=2)", "720x480 YV12 100f 25/1 frame-based bff | no audio"},
+        {"c = " PAL "\nc.TemporalRepair(c, mode=4)", "720x480 YV12 100f 25/1 frame-based bff | no audio"},
+    };
+    p.expect(rows);
+}
+
+}  // namespace

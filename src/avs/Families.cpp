@@ -10,6 +10,7 @@ std::vector<std::span<const Builtin>> allFamilies() {
         colourFilters(),     passThroughFilters(), tivtcFunctions(),
         decombFunctions(), tdeintFunctions(), yadifFunctions(),
         interpolatorFunctions(), rgToolsFunctions(),
+        ditherFunctions(), ditherLibraryFunctions(),
     };
 }
 

@@ -33,6 +33,8 @@ std::span<const Builtin> tdeintFunctions();
 std::span<const Builtin> yadifFunctions();
 std::span<const Builtin> interpolatorFunctions();  // nnedi3, eedi2, eedi3, SangNom2
 std::span<const Builtin> rgToolsFunctions();
+std::span<const Builtin> ditherFunctions();
+std::span<const Builtin> ditherLibraryFunctions();  // dither.avsi
 
 /// Every family, in the order names are looked up.
 std::vector<std::span<const Builtin>> allFamilies();

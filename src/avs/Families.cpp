@@ -11,6 +11,8 @@ std::vector<std::span<const Builtin>> allFamilies() {
         decombFunctions(), tdeintFunctions(), yadifFunctions(),
         interpolatorFunctions(), rgToolsFunctions(),
         ditherFunctions(), ditherLibraryFunctions(),
+        f3kdbFunctions(), dfttestFunctions(), fft3dFunctions(), knlMeansFunctions(), medianFunctions(),
+        averageFunctions(),
     };
 }
 

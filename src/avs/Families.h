@@ -35,6 +35,12 @@ std::span<const Builtin> interpolatorFunctions();  // nnedi3, eedi2, eedi3, Sang
 std::span<const Builtin> rgToolsFunctions();
 std::span<const Builtin> ditherFunctions();
 std::span<const Builtin> ditherLibraryFunctions();  // dither.avsi
+std::span<const Builtin> f3kdbFunctions();           // f3kdb, neo_f3kdb
+std::span<const Builtin> dfttestFunctions();         // dfttest, neo_dfttest
+std::span<const Builtin> fft3dFunctions();           // FFT3DFilter, neo_fft3d
+std::span<const Builtin> knlMeansFunctions();
+std::span<const Builtin> medianFunctions();          // Median, MedianBlend, TemporalMedian
+std::span<const Builtin> averageFunctions();
 
 /// Every family, in the order names are looked up.
 std::vector<std::span<const Builtin>> allFamilies();

@@ -127,4 +127,112 @@ TEST(PluginFiltersTest, DitherScriptLibrary) {
     p.expect(rows);
 }
 
+#define SAME "640x480 YV12 100f 24/1 frame-based bff | no audio"
+
+TEST(PluginFiltersTest, F3kdbOutputModes) {
+    PluginEngine p;
+    const ScriptRow rows[] = {
+        {CLIP ".f3kdb(range=15, Y=48, preset=\"high/nograin\")", SAME},
+        {"flash3kyuu_deband(" CLIP ")", SAME},
+        // High depth out: stacked by default, interleaved (twice as wide) with output_mode 2.
+        {CLIP ".f3kdb(output_depth=16)", "640x960 YV12 100f 24/1 frame-based bff | no audio"},
+        {CLIP ".f3kdb(output_mode=2)", "1280x480 YV12 100f 24/1 frame-based bff | no audio"},
+        {STACKED ".f3kdb(input_mode=1, output_mode=2, output_depth=10)",
+         "1280x480 YV12 100f 24/1 frame-based bff | no audio"},
+        {STACKED ".f3kdb(input_depth=10)", SAME},
+        {CLIP ".f3kdb(input_mode=2)", "320x480 YV12 100f 24/1 frame-based bff | no audio"},
+        {"BlankClip(width=642, height=480, pixel_type=\"YV12\").f3kdb(input_mode=2)",
+         "error: f3kdb: the clip does not appear to be an interleaved high bit depth clip"},
+        {CLIP ".f3kdb(output_mode=0, output_depth=10)", "error: f3kdb: output_depth above 8 needs output_mode 1 or 2"},
+        {CLIP ".f3kdb(output_mode=3)", "error: f3kdb: output_mode must be from 0 to 2, not 3"},
+        {CLIP ".f3kdb(preset=\"ultra\")", "error: f3kdb: unknown preset \"ultra\""},
+        {CLIP ".f3kdb(sample_mode=3)", "error: f3kdb: sample_mode must be from 1 to 2, not 3"},
+        {CLIP ".ConvertBits(16).f3kdb()", "error: f3kdb: takes 8-bit planar YUV or Y, not YUV420P16"},
+        // f3kdb_dither: high depth down to 8 bits.
+        {STACKED ".f3kdb_dither()", SAME},
+        {CLIP ".ConvertToYUY2().f3kdb_dither(stacked=false)", "320x480 YUY2 100f 24/1 frame-based bff | no audio"},
+        {STACKED ".f3kdb_dither(input_depth=8)", "error: f3kdb_dither: input_depth must be from 9 to 16, not 8"},
+        // neo_f3kdb: native depths, output_depth by default the clip's own.
+        {CLIP ".ConvertBits(10).neo_f3kdb(y=64, grainy=32)", "640x480 YUV420P10 100f 24/1 frame-based bff | no audio"},
+        {CLIP ".neo_f3kdb(output_depth=16, sample_mode=7)", "640x480 YUV420P16 100f 24/1 frame-based bff | no audio"},
+        {CLIP ".neo_f3kdb(y=600, scale=true)", SAME},
+        {CLIP ".neo_f3kdb(y=600)", "error: neo_f3kdb: y must be from 0 to 511, not 600"},
+        {CLIP ".neo_f3kdb(output_depth=9)", "error: neo_f3kdb: output_depth must be one of 8, 10, 12, 14, 16, not 9"},
+        {CLIP ".neo_f3kdb(range=256)", "error: neo_f3kdb: range must be from 0 to 255, not 256"},
+        {CLIP ".ConvertToRGB32().neo_f3kdb()", "error: neo_f3kdb: takes 8-16 bit planar YUV or Y, not RGB32"},
+        {"BlankClip(width=8, height=480, pixel_type=\"YV12\").neo_f3kdb()",
+         "error: neo_f3kdb: the frame must be at least 16x16"},
+        {CLIP ".neo_f3kdb(input_mode=1)", "error: 'neo_f3kdb' does not have a named argument 'input_mode'"},
+    };
+    p.expect(rows);
+}
+
+TEST(PluginFiltersTest, DfttestStackedForms) {
+    PluginEngine p;
+    p.files.add("/p/sigmas.txt", "# sigmas\n4.0 8.0\n");
+    const ScriptRow rows[] = {
+        {CLIP ".dfttest(sigma=4, tbsize=3, sfile=\"sigmas.txt\")", SAME},
+        {CLIP ".dfttest(lsb=true)", "640x960 YV12 100f 24/1 frame-based bff | no audio"},
+        {STACKED ".dfttest(lsb_in=true)", SAME},
+        {STACKED ".dfttest(lsb_in=true, lsb=true)", "640x960 YV12 100f 24/1 frame-based bff | no audio"},
+        {CLIP ".ConvertBits(16).dfttest(Y=true, U=false)", "640x480 YUV420P16 100f 24/1 frame-based bff | no audio"},
+        {CLIP ".ConvertBits(16).dfttest(lsb=true)",
+         "error: dfttest: lsb and lsb_in need 8-bit planar YUV or Y, not YUV420P16"},
+        {CLIP ".dfttest(sbsize=12, sosize=8)", SAME},
+        {CLIP ".dfttest(sbsize=12, sosize=7)", "error: dfttest: an overlap above 50% needs sbsize - sosize to divide"},
+        {CLIP ".dfttest(sbsize=12, sosize=12)", "error: dfttest: sosize must be from 0 to 11, not 12"},
+        {CLIP ".dfttest(smode=0, sbsize=12)", "error: dfttest: sbsize must be odd when smode is 0"},
+        {CLIP ".dfttest(tbsize=4)", "error: dfttest: tbsize must be odd when tmode is 0"},
+        {CLIP ".dfttest(sfile=\"none.txt\")", "error: dfttest: cannot read the sfile file \"none.txt\""},
+        {CLIP ".neo_dfttest(sigma=2.0, nlocation=\"0,0,20,20\", y=3, u=2, v=2)", SAME},
+        {CLIP ".neo_dfttest(tbsize=17)", "error: neo_dfttest: tbsize must be from 1 to 15, not 17"},
+        {CLIP ".neo_dfttest(tmode=1)", "error: neo_dfttest: tmode must be 0"},
+        {CLIP ".Trim(0, 1).neo_dfttest()", "error: neo_dfttest: tbsize must be at most the clip's frame count (2)"},
+        {CLIP ".neo_dfttest(lsb=true)", "error: 'neo_dfttest' does not have a named argument 'lsb'"},
+        {CLIP ".ConvertToYUY2().neo_dfttest()", "error: neo_dfttest: takes 8-16 bit or float planar YUV, Y or RGB"},
+    };
+    p.expect(rows);
+}
+
+TEST(PluginFiltersTest, DenoisersKeepTheClip) {
+    PluginEngine p;
+    const ScriptRow rows[] = {
+        {CLIP ".FFT3DFilter(sigma=2, plane=4, bt=5)", SAME},
+        {CLIP ".ConvertToYUY2().FFT3DFilter()", "640x480 YUY2 100f 24/1 frame-based bff | no audio"},
+        {CLIP ".FFT3DFilter(plane=5)", "error: FFT3DFilter: plane must be from 0 to 4, not 5"},
+        {CLIP ".FFT3DFilter(bt=6)", "error: FFT3DFilter: bt must be from -1 to 5, not 6"},
+        {CLIP ".neo_fft3d(sigma=3, y=3, u=2, v=2, l=16, r=16)", SAME},
+        {CLIP ".neo_fft3d(l=320, r=320)", "error: neo_fft3d: l and r leave no width to filter"},
+        {CLIP ".KNLMeansCL(d=1, a=2, h=1.2, device_type=\"GPU\")", SAME},
+        {STACKED ".KNLMeansCL(stacked=true)", "640x960 YV12 100f 24/1 frame-based bff | no audio"},
+        {"BlankClip(width=640, height=482, pixel_type=\"YV12\").KNLMeansCL(lsb_inout=true)",
+         "error: KNLMeansCL: a stacked clip's height must be a multiple of 4"},
+        {CLIP ".KNLMeansCL(s=5)", "error: KNLMeansCL: s must be from 0 to 4, not 5"},
+        {CLIP ".KNLMeansCL(device_type=\"fpga\")", "error: KNLMeansCL: device_type \"fpga\" is not one of"},
+        {CLIP ".KNLMeansCL(rclip=" CLIP ".Trim(0, 9))", "error: KNLMeansCL: rclip must have as many frames"},
+        {CLIP ".ConvertToYUY2().KNLMeansCL()", "error: KNLMeansCL: takes planar YUV, Y or RGB, not YUY2"},
+    };
+    p.expect(rows);
+}
+
+TEST(PluginFiltersTest, MedianAndAverageOfSeveralClips) {
+    PluginEngine p;
+    const ScriptRow rows[] = {
+        {"Median(" CLIP ", " CLIP ", " CLIP ", sync=2)", SAME},
+        {"Median(" CLIP ", " CLIP ")", "error: Median: takes 3 to 25 clips, not 2"},
+        {"Median(" CLIP ", " CLIP ", " CLIP ", " CLIP ")", "error: Median: takes an odd number of clips, not 4"},
+        {"Median(" CLIP ", " CLIP ", " CLIP ".ConvertToYV24())", "error: Median: clip 3 must have the clip's size"},
+        {"MedianBlend(" CLIP ", " CLIP ", " CLIP ", " CLIP ", low=1, high=2)", SAME},
+        {"MedianBlend(" CLIP ", " CLIP ", " CLIP ", low=2, high=1)", "error: MedianBlend: low and high must be"},
+        {CLIP ".TemporalMedian(radius=2)", SAME},
+        {CLIP ".TemporalMedian(radius=0)", "error: TemporalMedian: radius must be 1 or more"},
+        {"Average(" CLIP ", 0.5, " CLIP ".Trim(0, 149), 0.5)", SAME},
+        {"Average(" CLIP ", 1)", SAME},
+        {"Average(" CLIP ", 0.5, " CLIP ")", "error: Average: takes an even number of arguments"},
+        {"Average(" CLIP ", " CLIP ")", "error: Average: argument 1 must be a clip and the next one its weight"},
+        {"Average(" CLIP ", 0.5, " CLIP ".Trim(0, 49), 0.5)", "error: Average: clip 2 has fewer frames"},
+    };
+    p.expect(rows);
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
-// What evaluating a script costs: a long script of ordinary statements, and chains of 100,000 filter calls
-// written as lines and as one dotted chain. The engine must take them in stride, with no recursion per
-// statement or per call.
+// What evaluating a script costs: a long script of ordinary statements, 10,000 lines of the engine's own
+// filters, and chains of 100,000 filter calls written as lines and as one dotted chain. The engine must take
+// them in stride, with no recursion per statement or per call.
 #include "Engine.h"
 
 #include <benchmark/benchmark.h>
@@ -87,5 +87,16 @@ void BM_AssignmentChain(benchmark::State& state) {
     evaluate(state, script + "BenchSource().BenchGrow(x)\n");
 }
 BENCHMARK(BM_AssignmentChain)->Unit(benchmark::kMillisecond);
+
+// The engine's own filters, as a long generated script calls them: 10,000 lines of AssumeFPS(24).Trim(0, 0),
+// each a call that matches one of several rows and a method call on its result. Whole process, this script
+// is what framlet-info spends on parsing and calls.
+void BM_TenThousandFilterLines(benchmark::State& state) {
+    std::string script = "BlankClip(length=100)\n";
+    for (int i = 0; i < 10'000; ++i)
+        script += "AssumeFPS(24).Trim(0, 0)\n";
+    evaluate(state, script);
+}
+BENCHMARK(BM_TenThousandFilterLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace

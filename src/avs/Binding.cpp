@@ -15,6 +15,14 @@ std::string typeProblem(std::size_t position, char type, const Value& value) {
            Value::typeName(value.type());
 }
 
+// Fails a binding, saying why only when the caller asks: most failed bindings are rows tried in passing.
+template <typename Message>
+bool refuse(std::string* problem, Message message) {
+    if (problem)
+        *problem = message();
+    return false;
+}
+
 }  // namespace
 
 bool valueFitsType(const Value& value, char type, bool strict) {
@@ -53,11 +61,10 @@ bool bindArguments(const Signature& signature, std::span<const Value> positional
                 ++next;
             }
             if (parameter.repeat == SignatureParameter::Repeat::OneOrMore && items.empty()) {
-                *problem = next < positional.size()
+                return refuse(problem, [&] { return std::string(next < positional.size()
                                ? typeProblem(next, parameter.type, positional[next])
                                : "argument " + std::to_string(next + 1) + " (" + typeLetterName(parameter.type) +
-                                     ") is missing";
-                return false;
+                                     ") is missing"); });
             }
             (*bound)[i] = Value(std::move(items));
             continue;
@@ -66,52 +73,44 @@ bool bindArguments(const Signature& signature, std::span<const Value> positional
             const Value& value = positional[next];
             if (value.isVoid()) {
                 if (!parameter.optional && parameter.type != '.') {
-                    *problem = "argument " + std::to_string(next + 1) + " has no value";
-                    return false;
+                    return refuse(problem, [&] { return std::string("argument " + std::to_string(next + 1) + " has no value"); });
                 }
             } else if (!valueFitsType(value, parameter.type, strict)) {
-                *problem = typeProblem(next, parameter.type, value);
-                return false;
+                return refuse(problem, [&] { return std::string(typeProblem(next, parameter.type, value)); });
             } else {
                 (*bound)[i] = convertForType(value, parameter.type);
             }
             ++next;
         } else if (!parameter.optional && parameter.key.empty()) {
-            *problem = "argument " + std::to_string(next + 1) + " (" + typeLetterName(parameter.type) +
-                       ") is missing";
-            return false;
+            return refuse(problem, [&] { return std::string("argument " + std::to_string(next + 1) + " (" + typeLetterName(parameter.type) +
+                       ") is missing"); });
         }
     }
     if (next < positional.size()) {
-        *problem = "too many arguments";
-        return false;
+        return refuse(problem, [&] { return std::string("too many arguments"); });
     }
     for (const NamedValue& argument : named) {
         std::size_t i = 0;
         while (i < parameters.size() && parameters[i].key != argument.key)
             ++i;
         if (i == parameters.size()) {
-            *problem = "there is no argument named '" + argument.name + "'";
-            return false;
+            return refuse(problem, [&] { return std::string("there is no argument named '" + argument.name + "'"); });
         }
         if ((*bound)[i].isDefined()) {
-            *problem = "argument '" + argument.name + "' is given twice";
-            return false;
+            return refuse(problem, [&] { return std::string("argument '" + argument.name + "' is given twice"); });
         }
         if (argument.value.isVoid())
             continue;
         if (!valueFitsType(argument.value, parameters[i].type)) {
-            *problem = "argument '" + argument.name + "' must be " + typeLetterName(parameters[i].type) + ", not " +
-                       Value::typeName(argument.value.type());
-            return false;
+            return refuse(problem, [&] { return std::string("argument '" + argument.name + "' must be " + typeLetterName(parameters[i].type) + ", not " +
+                       Value::typeName(argument.value.type())); });
         }
         (*bound)[i] = convertForType(argument.value, parameters[i].type);
     }
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         // A required parameter with a name may come by position or by name: only now is it known missing.
         if (!parameters[i].optional && !parameters[i].key.empty() && (*bound)[i].isVoid()) {
-            *problem = "argument '" + parameters[i].name + "' (" + typeLetterName(parameters[i].type) + ") is missing";
-            return false;
+            return refuse(problem, [&] { return std::string("argument '" + parameters[i].name + "' (" + typeLetterName(parameters[i].type) + ") is missing"); });
         }
     }
     return true;

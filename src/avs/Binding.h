@@ -19,7 +19,7 @@ struct NamedValue {
 
 /// Binds positional and named arguments to `signature`: one value per parameter, in order; void for an
 /// optional parameter left out; an array for a repeated one. An int given for a float becomes a float.
-/// Returns false, with `*problem` saying why, when the arguments do not fit.
+/// Returns false, with `*problem` (when not null) saying why, when the arguments do not fit.
 ///
 /// The rules: positional arguments fill the parameters in order, optional ones too, wherever they stand among
 /// the named ones; a repeated parameter takes as many of the following arguments as have its type; named

@@ -753,11 +753,10 @@ std::size_t Interpreter::chooseSignature(const std::string& name, const std::vec
             for (std::size_t i = 0; i < signatures.size(); ++i) {
                 if (withLast && !signatures[i]->startsWithRequiredClip())
                     continue;
-                std::string reason;
-                if (bindArguments(*signatures[i], positional, named, bound, &reason, strict))
+                // Only the first failure's reason is shown: the others are not worth their words.
+                std::string* reason = !strict && problem && problem->empty() ? problem : nullptr;
+                if (bindArguments(*signatures[i], positional, named, bound, reason, strict))
                     return i;
-                if (!strict && problem && problem->empty())
-                    *problem = reason;
             }
         }
         return std::nullopt;

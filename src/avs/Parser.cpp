@@ -499,7 +499,9 @@ ExprPtr Parser::parsePostfix() {
 }
 
 std::vector<Argument> Parser::parseArguments(Token::Kind close) {
-    std::vector<Argument> arguments;
+    // The arguments gather on a stack shared with the lists nested in them, and leave it for a vector of
+    // their exact size: a long script makes one allocation per list and no garbage.
+    const std::size_t base = pendingArguments_.size();
     const auto refuseLineEnd = [&] {
         if (!at(Token::Kind::Newline))
             return;
@@ -511,7 +513,7 @@ std::vector<Argument> Parser::parseArguments(Token::Kind close) {
     };
     while (!at(close)) {
         refuseLineEnd();
-        if (!arguments.empty()) {
+        if (pendingArguments_.size() > base) {
             expect(Token::Kind::Comma, close == Token::Kind::RightParen ? "',' or ')'" : "',' or ']'");
             refuseLineEnd();
         }
@@ -522,15 +524,18 @@ std::vector<Argument> Parser::parseArguments(Token::Kind close) {
             take();
             argument.name = name.text;
             argument.key = lowerCase(name.text);
-            for (const Argument& other : arguments) {
-                if (other.key == argument.key)
+            for (std::size_t i = base; i < pendingArguments_.size(); ++i) {
+                if (pendingArguments_[i].key == argument.key)
                     fail("argument '" + name.text + "' is given twice", name.place);
             }
         }
         argument.value = parseExpression();
-        arguments.push_back(std::move(argument));
+        pendingArguments_.push_back(std::move(argument));
     }
     take();  // the closing token
+    const auto first = pendingArguments_.begin() + static_cast<std::ptrdiff_t>(base);
+    std::vector<Argument> arguments(std::make_move_iterator(first), std::make_move_iterator(pendingArguments_.end()));
+    pendingArguments_.erase(first, pendingArguments_.end());
     return arguments;
 }
 

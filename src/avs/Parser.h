@@ -70,6 +70,7 @@ private:
     Lexer lexer_;
     std::vector<Token> lookahead_;  // tokens read ahead, from lookaheadStart_ on
     std::size_t lookaheadStart_ = 0;
+    std::vector<Argument> pendingArguments_;  // of the argument lists being read, innermost last
     ParseLimits limits_;
     const StackGuard* stack_;
     std::shared_ptr<Program> program_;

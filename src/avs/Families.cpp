@@ -9,7 +9,7 @@ std::vector<std::span<const Builtin>> allFamilies() {
         frameRateFilters(),  fieldFilters(),     audioFilters(),     geometryFilters(),
         colourFilters(),     passThroughFilters(), tivtcFunctions(),
         decombFunctions(), tdeintFunctions(), yadifFunctions(),
-        interpolatorFunctions(), rgToolsFunctions(),
+        interpolatorFunctions(), rgToolsFunctions(), maskTools2Functions(),
         ditherFunctions(), ditherLibraryFunctions(),
         f3kdbFunctions(), dfttestFunctions(), fft3dFunctions(), knlMeansFunctions(), medianFunctions(),
         averageFunctions(),

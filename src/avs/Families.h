@@ -41,6 +41,7 @@ std::span<const Builtin> fft3dFunctions();           // FFT3DFilter, neo_fft3d
 std::span<const Builtin> knlMeansFunctions();
 std::span<const Builtin> medianFunctions();          // Median, MedianBlend, TemporalMedian
 std::span<const Builtin> averageFunctions();
+std::span<const Builtin> maskTools2Functions();
 
 /// Every family, in the order names are looked up.
 std::vector<std::span<const Builtin>> allFamilies();

@@ -198,4 +198,45 @@ TEST(PluginsTest, RgToolsKeepTheClip) {
     p.expect(rows);
 }
 
+TEST(PluginsTest, MaskTools2KeepTheFirstClipAndCheckTheRest) {
+    PluginEngine p;
+    const ScriptRow rows[] = {
+        {PAL ".mt_lut(\"x 128 > 255 0 ?\", u=3, v=3)", "720x480 YV12 100f 25/1 frame-based bff | no audio"},
+        {"c = " PAL "\nmt_merge(c, c.mt_invert(), c.mt_edge(\"sobel\", 10, 10).mt_expand(mode=mt_circle(2)), luma=true)",
+         "720x480 YV12 100f 25/1 frame-based bff | no audio"},
+        {"c = " PAL "\nmt_logic(c.mt_binarize(128), c.mt_inflate(), mode=\"max\")",
+         "720x480 YV12 100f 25/1 frame-based bff | no audio"},
+        {"c = " PAL ".ConvertBits(16)\nmt_lutxyz(c, c, c, expr=\"x y + z + 3 /\", use_expr=2)",
+         "720x480 YUV420P16 100f 25/1 frame-based bff | no audio"},
+        {"c = " PAL "\nmt_clamp(c, c.mt_expand(), c.mt_inpand(), 1, 1, stacked=true)",
+         "720x480 YV12 100f 25/1 frame-based bff | no audio"},
+        {PAL ".ConvertToYUY2().mt_invert()", "error: mt_invert: takes planar Y, YUV or RGB (convert packed formats"},
+        {"c = " PAL "\nmt_logic(c, c)", "error: mt_logic: mode is required"},
+        {"c = " PAL "\nmt_logic(c, c, \"nand\")", "error: mt_logic: mode \"nand\" is not one of"},
+        {"c = " PAL "\nmt_makediff(c, c.Spline36Resize(640, 480))", "error: mt_makediff: the clips must have the same size"},
+        {"c = " PAL "\nmt_adddiff(c, c.ConvertBits(10))", "error: mt_adddiff: the clips must have the same bit depth"},
+        {"c = " PAL "\nmt_merge(c, c, c.ConvertToY(), u=3, v=3)",
+         "error: mt_merge: a greyscale mask cannot merge chroma without luma=true"},
+        {PAL ".ConvertBits(16).mt_binarize(stacked=true)", "error: mt_binarize: stacked 16 bit needs an 8 bit clip"},
+        {PAL ".mt_lut(\"x\", chroma=\"128\")", "error: mt_lut: chroma must be"},
+        {PAL ".mt_invert(opt=6)", "error: mt_invert: opt must be from 0 to 5, not 6"},
+        {PAL ".mt_invert(sse2=true)", "error: 'mt_invert' does not have a named argument 'sse2'"},
+    };
+    p.expect(rows);
+}
+
+TEST(PluginsTest, MaskTools2ShapesListCoordinatesColumnByColumn) {
+    PluginEngine p;
+    const avs::Evaluation square = p.engine->evaluate("mt_square(1)", "/p/test.avs");
+    ASSERT_TRUE(square.ok());
+    EXPECT_EQ(square.value->asString(), "-1 -1 -1 0 -1 1 0 -1 0 0 0 1 1 -1 1 0 1 1");
+    const avs::Evaluation diamond = p.engine->evaluate("mt_diamond(1, zero=false)", "/p/test.avs");
+    ASSERT_TRUE(diamond.ok());
+    EXPECT_EQ(diamond.value->asString(), "-1 0 0 -1 0 1 1 0");
+    const avs::Evaluation rectangle = p.engine->evaluate("mt_freerectangle(0, 0, 1, 0)", "/p/test.avs");
+    ASSERT_TRUE(rectangle.ok());
+    EXPECT_EQ(rectangle.value->asString(), "0 0 1 0");
+    EXPECT_FALSE(p.engine->evaluate("mt_circle(5000)", "/p/test.avs").ok());
+}
+
 }  // namespace

@@ -20,7 +20,9 @@ struct EngineLimits {
     int maxValueNesting = 256;                     // arrays in arrays, functions capturing functions
     int maxImportDepth = 64;                       // scripts importing or opening scripts
     std::size_t maxScriptBytes = 16u << 20;        // one script file
-    std::size_t memoryBudget = std::size_t(1) << 30;  // strings, arrays and parsed text made, all together
+    // Values, variables and parsed texts alive, all together: with what they take beyond their count and the
+    // rest of the process, well under 512 MiB.
+    std::size_t memoryBudget = std::size_t(256) << 20;
     ParseLimits parse;
 };
 

@@ -18,7 +18,12 @@ public:
     /// A function literal; `program` keeps its syntax tree alive.
     FunctionObject(std::shared_ptr<const Program> program, const FunctionDef* def,
                    std::vector<std::pair<std::string, Value>> captures, int nesting)
-        : program_(std::move(program)), def_(def), captures_(std::move(captures)), nesting_(nesting) {}
+        : program_(std::move(program)), def_(def), captures_(std::move(captures)), nesting_(nesting) {
+        std::size_t bytes = sizeof(FunctionObject) + kSharedOverhead;
+        for (const auto& capture : captures_)
+            bytes += sizeof(capture) + capture.first.capacity();
+        charge_.add(bytes);
+    }
     /// A function by name.
     FunctionObject(std::string name, std::string key) : name_(std::move(name)), key_(std::move(key)) {}
 
@@ -37,6 +42,7 @@ private:
     const FunctionDef* def_ = nullptr;
     std::vector<std::pair<std::string, Value>> captures_;
     int nesting_ = 1;
+    MemoryCharge charge_;
     std::string name_;
     std::string key_;
 };

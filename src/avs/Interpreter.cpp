@@ -26,6 +26,11 @@ std::string displayName(const FunctionDef& def) { return def.name.empty() ? "fun
 
 std::string mebibytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
+// What a syntax element takes in a parsed tree, with its names and the values of its literals, roughly.
+constexpr std::size_t kSyntaxElementBytes = 128;
+// What a variable takes beyond its value's payload: the table's node, its bucket, its name.
+constexpr std::size_t kVariableBytes = 64;
+
 // The bytes a value holds beyond its own size, for the memory budget.
 std::size_t payloadBytes(const Value& value) {
     if (value.isString())
@@ -118,8 +123,7 @@ void Interpreter::failFatal(const std::string& message, bool outOfMemory) {
     throw FatalScriptException(ScriptError{message, sourcePlace(place_)}, outOfMemory);
 }
 
-void Interpreter::charge(std::size_t bytes) {
-    query_.liveBytes += bytes;
+void Interpreter::checkMemory() {
     if (query_.liveBytes > limits_.memoryBudget)
         failFatal("the script uses more than " + mebibytes(limits_.memoryBudget) + " of memory", true);
 }
@@ -160,12 +164,19 @@ bool Interpreter::conditionValue(const Value& value, TextPlace place, const char
 std::shared_ptr<const Program> Interpreter::parse(std::string_view text, const std::string& fileName) {
     checkStack(place_);
     spend(work::bytes(text.size()));
-    charge(text.size());
     Parser parser(text, fileName, limits_.parse, &stack_);
-    std::shared_ptr<const Program> program = parser.parse();
+    // The tree is counted for as long as something holds it: a function defined in it, a function value.
+    struct CountedProgram {
+        std::shared_ptr<const Program> program;
+        MemoryCharge charge;
+    };
+    auto counted = std::make_shared<CountedProgram>();
+    counted->program = parser.parse();
     spend(static_cast<std::int64_t>(parser.nodeCount()) * work::kSyntaxElement);
-    charge(parser.nodeCount() * 128);  // what a node takes, roughly
-    return program;
+    counted->charge.add(text.size() + parser.nodeCount() * kSyntaxElementBytes);
+    checkMemory();
+    const Program* program = counted->program.get();
+    return std::shared_ptr<const Program>(std::move(counted), program);
 }
 
 void Interpreter::defineFunction(UserFunction function) {
@@ -271,11 +282,14 @@ Interpreter::Flow Interpreter::runBlock(const Block& block, Value* result) {
 }
 
 void Interpreter::assign(const std::string& key, Value value, bool global) {
-    charge(payloadBytes(value));
-    if (global)
-        globals_[key] = std::move(value);
-    else
-        frame_->variables[key] = std::move(value);
+    setVariable(global ? globals_ : *frame_, key, std::move(value));
+    checkMemory();
+}
+
+void Interpreter::setVariable(Frame& frame, const std::string& key, Value value) {
+    const auto [variable, added] = frame.variables.insert_or_assign(key, std::move(value));
+    if (added)
+        frame.charge.add(kVariableBytes + variable->first.capacity());
 }
 
 Interpreter::Flow Interpreter::runStatement(const Stmt& statement, Value* result) {
@@ -284,7 +298,7 @@ Interpreter::Flow Interpreter::runStatement(const Stmt& statement, Value* result
     case Stmt::Kind::Expression: {
         Value value = evaluate(*static_cast<const ExpressionStmt&>(statement).expression);
         if (value.isClip())
-            frame_->variables[kLast] = value;
+            setVariable(*frame_, kLast, value);
         *result = std::move(value);
         return Flow::Normal;
     }
@@ -408,29 +422,19 @@ const Value* Interpreter::findVariable(const std::string& key) const {
         if (local != frame_->variables.end())
             return &local->second;
     }
-    const auto global = globals_.find(key);
-    if (global != globals_.end())
+    const auto global = globals_.variables.find(key);
+    if (global != globals_.variables.end())
         return &global->second;
     return colourPreset(key);  // globals of every script, until the script assigns its own
 }
 
 Value Interpreter::evaluate(const Expr& expression) {
     spend(work::kStep);
-    // A string read from a literal or a variable is a copy: it counts against the memory budget, since deep
-    // recursion can hold many copies at once.
     switch (expression.kind) {
-    case Expr::Kind::Literal: {
-        const Value& value = static_cast<const LiteralExpr&>(expression).value;
-        if (value.isString())
-            charge(value.asString().size());
-        return value;
-    }
-    case Expr::Kind::Variable: {
-        Value value = evaluateVariable(static_cast<const VariableExpr&>(expression));
-        if (value.isString())
-            charge(value.asString().size());
-        return value;
-    }
+    case Expr::Kind::Literal:
+        return static_cast<const LiteralExpr&>(expression).value;
+    case Expr::Kind::Variable:
+        return evaluateVariable(static_cast<const VariableExpr&>(expression));
     default:
         break;
     }
@@ -549,7 +553,7 @@ Value Interpreter::evaluateBinary(const BinaryExpr& expression) {
         value = applyBinary(step.op, value, right, *this, limits_.maxStringBytes);
         if (value.isString()) {
             spend(work::bytes(value.asString().size()));
-            charge(value.asString().size());
+            checkMemory();
         }
     }
     return value;
@@ -572,15 +576,16 @@ Value Interpreter::evaluateFunctionLiteral(const FunctionExpr& expression) {
         const Value* value = findVariable(def.captureKeys[i]);
         if (!value)
             failAt(expression.place, "cannot capture '" + def.captureNames[i] + "': there is no such variable");
-        nesting = std::max(nesting, 1 + nestingOf(*value));
+        nesting = std::max(nesting, 1 + value->nesting());
         spend(work::kElement);
-        charge(payloadBytes(*value));
         captures.emplace_back(def.captureKeys[i], *value);
     }
     if (nesting > limits_.maxValueNesting)
         failAt(expression.place, "functions capture functions more than " + std::to_string(limits_.maxValueNesting) +
                                      " deep");
-    return Value(std::make_shared<const FunctionObject>(program_, &def, std::move(captures), nesting));
+    Value function(std::make_shared<const FunctionObject>(program_, &def, std::move(captures), nesting));
+    checkMemory();
+    return function;
 }
 
 Value Interpreter::index(const Value& value, const std::vector<Argument>& indices, TextPlace place) {
@@ -619,43 +624,17 @@ Value Interpreter::index(const Value& value, const std::vector<Argument>& indice
     return current;
 }
 
-int Interpreter::nestingOf(const Value& value) {
-    if (value.isFunction())
-        return value.asFunction()->nesting();
-    if (!value.isArray())
-        return 0;
-    // Arrays share their elements, so an array can reach the same array many times over: each one is
-    // measured once and remembered (the copy of the value kept with it keeps its address its own).
-    const Array* array = &value.asArray();
-    const auto known = arrayNesting_.find(array);
-    if (known != arrayNesting_.end())
-        return known->second.second;
-    int deepest = 0;
-    for (const Value& element : *array) {
-        deepest = std::max(deepest, nestingOf(element));
-        if (deepest > limits_.maxValueNesting)
-            break;
-    }
-    arrayNesting_.emplace(array, std::make_pair(value, 1 + deepest));
-    return 1 + deepest;
-}
-
 Value Interpreter::makeArray(Array elements) {
     if (elements.size() > limits_.maxArrayElements)
         fail("array too big (more than " + std::to_string(limits_.maxArrayElements) + " elements)");
     spend(static_cast<std::int64_t>(elements.size()) * work::kElement);
     int deepest = 0;
-    std::size_t bytes = elements.size() * sizeof(Value);
-    for (const Value& element : elements) {
-        deepest = std::max(deepest, nestingOf(element));
-        if (element.isString())
-            bytes += element.asString().size();
-    }
+    for (const Value& element : elements)
+        deepest = std::max(deepest, element.nesting());
     if (deepest + 1 > limits_.maxValueNesting)
         fail("arrays nest more than " + std::to_string(limits_.maxValueNesting) + " deep");
-    charge(bytes);
     Value array(std::move(elements));
-    arrayNesting_.emplace(&array.asArray(), std::make_pair(array, deepest + 1));
+    checkMemory();
     return array;
 }
 
@@ -726,11 +705,12 @@ Value Interpreter::callScriptFunction(const std::shared_ptr<const Program>& prog
     Frame frame;
     if (captures) {
         for (const auto& [key, value] : *captures)
-            frame.variables[key] = value;
+            setVariable(frame, key, value);
     }
-    frame.variables[kLast] = Value();  // each call has its own last, void at first
+    setVariable(frame, kLast, Value());  // each call has its own last, void at first
     for (std::size_t i = 0; i < def.parameters.size(); ++i)
-        frame.variables[def.parameters[i].key] = std::move(bound[i]);
+        setVariable(frame, def.parameters[i].key, std::move(bound[i]));
+    checkMemory();
     CallScope scope(*this, &frame, program);
     Value result;
     runBlock(def.body, &result);
@@ -825,7 +805,7 @@ Value Interpreter::runBuiltin(const Builtin& row, std::vector<Value> bound, Text
     if (result.isArray() && result.asArray().size() > limits_.maxArrayElements)
         failAt(place, std::string(row.name) + ": array too big");
     spend(work::bytes(payloadBytes(result)));
-    charge(payloadBytes(result));
+    checkMemory();
     return result;
 }
 

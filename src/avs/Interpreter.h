@@ -80,6 +80,7 @@ private:
     /// The variables of one script function call, or of the main script.
     struct Frame {
         std::unordered_map<std::string, Value> variables;
+        MemoryCharge charge;  // for the variables themselves; their values count on their own
     };
     /// A script file being evaluated: the main one or an import.
     struct ScriptFile {
@@ -104,7 +105,7 @@ private:
     [[noreturn]] void failAt(TextPlace place, const std::string& message);
     [[noreturn]] void failFatal(const std::string& message, bool outOfMemory);
     SourcePlace sourcePlace(TextPlace place) const;
-    void charge(std::size_t bytes);
+    void checkMemory();
     [[noreturn]] void failWorkBudget();
     void checkStack(TextPlace place);
 
@@ -124,6 +125,7 @@ private:
     Flow runTry(const TryStmt& statement, Value* result);
     void countLoopStep(TextPlace place);
     void assign(const std::string& key, Value value, bool global);
+    void setVariable(Frame& frame, const std::string& key, Value value);
     bool conditionValue(const Value& value, TextPlace place, const char* what);
 
     // Expressions.
@@ -153,7 +155,6 @@ private:
     std::size_t chooseSignature(const std::string& name, const std::vector<const Signature*>& signatures,
                                 std::vector<Value>& positional, const std::vector<NamedValue>& named, TextPlace place,
                                 bool implicitLast, std::vector<Value>* bound);
-    int nestingOf(const Value& value);
 
     ScriptFiles& files_;
     VideoFileOpener openVideo_;
@@ -163,14 +164,13 @@ private:
 
     std::unordered_map<std::string, std::vector<BuiltinEntry>> builtins_;
     std::unordered_map<std::string, std::vector<UserFunction>> userFunctions_;  // overloads, oldest first
-    std::unordered_map<std::string, Value> globals_;
+    Frame globals_;
     Frame* frame_ = nullptr;
     std::shared_ptr<const Program> program_;  // the text whose nodes are being evaluated
     std::vector<ScriptFile> scripts_;   // the main script and the imports being evaluated
     TextPlace place_;                   // of the call or operator being evaluated, for fail()
     std::string callName_;              // of the built-in being called
 
-    std::unordered_map<const Array*, std::pair<Value, int>> arrayNesting_;  // arrays measured so far
 };
 
 }  // namespace avs

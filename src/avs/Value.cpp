@@ -1,6 +1,48 @@
 #include "Value.h"
 
+#include "FunctionObject.h"
+
+#include <algorithm>
+
 namespace avs {
+
+Value::Value(std::string s) {
+    auto data = std::make_shared<StringData>();
+    data->text = std::move(s);
+    // The bytes in use: room reserved past them is never touched, so it takes no memory.
+    const std::size_t size = data->text.size();
+    data->charge.add(sizeof(StringData) + kSharedOverhead + (size > 15 ? size + 1 : 0));
+    data_ = std::shared_ptr<const StringData>(std::move(data));
+}
+
+Value::Value(ClipInfo clip) {
+    struct ClipData {
+        ClipInfo clip;
+        MemoryCharge charge;
+    };
+    auto data = std::make_shared<ClipData>();
+    data->clip = std::move(clip);
+    data->charge.add(sizeof(ClipData) + kSharedOverhead);
+    const ClipInfo* info = &data->clip;
+    data_ = std::shared_ptr<const ClipInfo>(std::move(data), info);
+}
+
+Value::Value(Array array) {
+    auto data = std::make_shared<ArrayData>();
+    data->elements = std::move(array);
+    for (const Value& element : data->elements)
+        data->nesting = std::max(data->nesting, 1 + element.nesting());
+    data->charge.add(sizeof(ArrayData) + kSharedOverhead + data->elements.capacity() * sizeof(Value));
+    data_ = std::shared_ptr<const ArrayData>(std::move(data));
+}
+
+int Value::nesting() const {
+    if (isArray())
+        return std::get<std::shared_ptr<const ArrayData>>(data_)->nesting;
+    if (isFunction())
+        return asFunction()->nesting();
+    return 0;
+}
 
 const char* Value::typeName(Type type) {
     switch (type) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ClipInfo.h"
+#include "LiveMemory.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +17,8 @@ class FunctionObject;  // a script function or a built-in one, as a value; defin
 using Array = std::vector<Value>;
 
 /// A value of the script language: void (undefined), bool, int, float, string, clip, array or function.
-/// Ints and floats remember whether they are the 32-bit or the 64-bit kind, as the language does.
+/// Ints and floats remember whether they are the 32-bit or the 64-bit kind, as the language does. Strings and
+/// arrays are shared by the copies of a value, and counted in the memory of the query that made them.
 class Value {
 public:
     enum class Type { Void, Bool, Int, Float, String, Clip, Array, Function };
@@ -31,11 +33,11 @@ public:
     }
     static Value makeFloat(double f, bool isDouble) { return Value(Float{isDouble ? f : float(f), isDouble}); }
     Value(double f) : Value(makeFloat(f, true)) {}
-    Value(std::string s) : data_(std::move(s)) {}
-    Value(const char* s) : data_(std::string(s)) {}
-    Value(ClipInfo clip) : data_(std::make_shared<const ClipInfo>(std::move(clip))) {}
+    Value(std::string s);
+    Value(const char* s) : Value(std::string(s)) {}
+    Value(ClipInfo clip);
     Value(std::shared_ptr<const ClipInfo> clip) : data_(std::move(clip)) {}
-    Value(Array array) : data_(std::make_shared<const Array>(std::move(array))) {}
+    Value(Array array);
     Value(std::shared_ptr<const FunctionObject> function) : data_(std::move(function)) {}
 
     Type type() const { return static_cast<Type>(data_.index()); }
@@ -57,13 +59,17 @@ public:
     bool asBool() const { return std::get<bool>(data_); }
     std::int64_t asInt() const { return std::get<Int>(data_).value; }
     double asFloat() const { return isInt() ? double(asInt()) : std::get<Float>(data_).value; }
-    const std::string& asString() const { return std::get<std::string>(data_); }
+    const std::string& asString() const;
     const ClipInfo& asClip() const { return *std::get<std::shared_ptr<const ClipInfo>>(data_); }
     const std::shared_ptr<const ClipInfo>& clipRef() const { return std::get<std::shared_ptr<const ClipInfo>>(data_); }
-    const Array& asArray() const { return *std::get<std::shared_ptr<const Array>>(data_); }
+    const Array& asArray() const;
     const std::shared_ptr<const FunctionObject>& asFunction() const {
         return std::get<std::shared_ptr<const FunctionObject>>(data_);
     }
+
+    /// How deeply values nest in this one: an array is one deeper than its deepest element, a function one
+    /// deeper than the deepest value it captured; any other value is 0.
+    int nesting() const;
 
     /// The language's name of the type: "void", "bool", "int", "float", "string", "clip", "array", "function".
     static const char* typeName(Type type);
@@ -77,12 +83,28 @@ private:
         double value;
         bool isDouble;
     };
+    struct StringData;
+    struct ArrayData;
     explicit Value(Int i) : data_(i) {}
     explicit Value(Float f) : data_(f) {}
 
-    std::variant<std::monostate, bool, Int, Float, std::string, std::shared_ptr<const ClipInfo>,
-                 std::shared_ptr<const Array>, std::shared_ptr<const FunctionObject>>
+    std::variant<std::monostate, bool, Int, Float, std::shared_ptr<const StringData>, std::shared_ptr<const ClipInfo>,
+                 std::shared_ptr<const ArrayData>, std::shared_ptr<const FunctionObject>>
         data_;
 };
+
+struct Value::StringData {
+    std::string text;
+    MemoryCharge charge;
+};
+
+struct Value::ArrayData {
+    Array elements;
+    int nesting = 1;
+    MemoryCharge charge;
+};
+
+inline const std::string& Value::asString() const { return std::get<std::shared_ptr<const StringData>>(data_)->text; }
+inline const Array& Value::asArray() const { return std::get<std::shared_ptr<const ArrayData>>(data_)->elements; }
 
 }  // namespace avs

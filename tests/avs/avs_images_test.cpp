@@ -390,6 +390,11 @@ TEST(ImageSources, RefusalsAreScriptErrors) {
         {"ImageSource(\"frames/img%03d.png\", start=5, end=4)", "error: ImageSource: end (4) is before start (5)"},
         {"ImageSource(\"still.jpg\", start=-2147483648, end=2147483647)",
          "error: ImageSource: frame count out of range: 4294967296"},
+        // A distance past 64 bits, which wrapped around to 0 frames once.
+        {"ImageSource(\"still.jpg\", start=-9223372036854775807 - 1, end=9223372036854775807)",
+         "error: ImageSource: frame count out of range: from -9223372036854775808 to 9223372036854775807"},
+        {"ImageSource(\"still.jpg\", start=0, end=9223372036854775807)",
+         "error: ImageSource: frame count out of range: from 0 to 9223372036854775807"},
         {"ImageSource(\"still.jpg\", pixel_type=\"YV12\")",
          "error: ImageSource: pixel_type must be \"rgb24\" or \"rgb32\", not \"YV12\""},
         {"ImageReader(\"still.jpg\", fps=0)", "error: ImageReader: fps must be greater than zero"},

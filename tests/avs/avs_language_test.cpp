@@ -692,7 +692,7 @@ TEST(Bounds, LoopsStringsArraysMemoryAndNesting) {
     small.memoryBudget = 1 << 20;
     Scripts scripts(small);
     const avs::Evaluation result = avs::Engine({&*std::make_unique<avs::MemoryScriptFiles>(), {}, small, {}})
-                                       .evaluate("s = \"0123456789\"\nfor (i = 1, 100000) { t = s + s }", "m.avs");
+                                       .evaluate("s = FillStr(100000)\na = []\nfor (i = 1, 20) { a = [a, s + string(i)] }", "m.avs");
     ASSERT_FALSE(result.ok());
     EXPECT_TRUE(result.outOfMemory);
     EXPECT_EQ("the script uses more than 1 MiB of memory", result.error.message);

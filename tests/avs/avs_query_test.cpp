@@ -149,4 +149,48 @@ TEST(Nesting, ScriptsOpenedByScriptsShareTheBounds) {
     EXPECT_NE(std::string::npos, tooDeep.find("scripts import each other more than 2 deep")) << tooDeep;
 }
 
+// The memory bound counts what is alive: strings and arrays shared by their copies, what was let go given back.
+TEST(MemoryBudget, CountsWhatIsAlive) {
+    avs::EngineLimits limits;
+    limits.memoryBudget = 1 << 20;
+    const char* const tooMuch = "memory: the script uses more than 1 MiB of memory";
+    const struct {
+        std::string script;
+        const char* expected;  // the start of the result
+    } cases[] = {
+        // Made and let go, many times the bound over.
+        {"s = \"\"\nfor (i = 1, 5000) { s = s + \"0123456789\" }\nBlankClip(length=StrLen(s))", "ok: 50000"},
+        {"s = FillStr(100000)\nfor (i = 1, 1000) { t = s + \"x\" }\nBlankClip()", "ok: 240"},
+        {"s = FillStr(100000)\nfor (i = 1, 1000) { Eval(\"t = s\") }\nBlankClip()", "ok: 240"},
+        // Held many times over, but one string.
+        {"s = FillStr(100000)\na = [s, s, s, s, s, s, s, s, s, s]\nb = [a, a, a, a, a, a, a, a, a, a]\nBlankClip()",
+         "ok: 240"},
+        {"s = FillStr(100000)\nf = function() { 1 }\nfor (i = 1, 100) { f = function[s, f]() { f() } }\n"
+         "BlankClip(length=f())",
+         "ok: 1"},
+        // Really held.
+        {"s = FillStr(100000)\na = []\nfor (i = 1, 20) { a = [a, s + string(i)] }\nBlankClip()", tooMuch},
+        {"function f(n) { x = FillStr(100000) + string(n)\nreturn n == 0 ? 0 : f(n - 1) }\nBlankClip(length=f(50))",
+         tooMuch},
+        {"for (i = 1, 20000) { Eval(\"v\" + string(i) + \" = 1\") }\nBlankClip()", tooMuch},
+        {"a = []\nfor (i = 1, 20) { a = [a, Eval(\"function() { " + arrayLiteral(1000, "1") + " }\")] }\nBlankClip()",
+         tooMuch},  // parsed texts, kept by the functions defined in them
+    };
+    for (const auto& c : cases) {
+        const std::string result = Query(limits).run(c.script);
+        EXPECT_TRUE(result.starts_with(c.expected)) << c.script << "\n" << result;
+    }
+}
+
+// Scripts that open scripts hold their memory at once: each within the bound alone, not together.
+TEST(MemoryBudget, SharedByScriptsOpenedByScripts) {
+    avs::EngineLimits limits;
+    limits.memoryBudget = 1 << 20;
+    Query query(limits);
+    query.add("/s/inner.avs", "s = FillStr(600000)\nBlankClip()");
+    EXPECT_EQ("ok: 240", query.run("s = FillStr(300000)\nAviSource(\"inner.avs\")"));
+    const std::string result = query.run("s = FillStr(600000)\ntry { AviSource(\"inner.avs\") } catch (e) { }\ns");
+    EXPECT_TRUE(result.starts_with("memory: the script uses more than 1 MiB of memory")) << result;
+}
+
 }  // namespace

@@ -452,8 +452,12 @@ ClipInfo imageSequence(const Args& args, Environment& env, const char* filter) {
     std::string error;
     if (!frameFileName(pattern, start, &first, &error))
         env.fail(std::string(filter) + ": " + error);
+    std::int64_t frames = 0;  // start and end may be any two ints: their distance can pass 64 bits
+    if (__builtin_sub_overflow(end, start, &frames) || __builtin_add_overflow(frames, 1, &frames))
+        env.fail(std::string(filter) + ": frame count out of range: from " + std::to_string(start) + " to " +
+                 std::to_string(end));
     const ImageHeader header = readImage(first, filter, env);
-    return imageClip(header, type, rate, end - start + 1, filter, env);
+    return imageClip(header, type, rate, frames, filter, env);
 }
 
 Value imageSource(const Args& args, Environment& env) {

@@ -2,6 +2,7 @@
 // that come with them, known without loading them: what each makes of a clip and what it refuses, row by row
 // through scripts.
 #include "Engine.h"
+#include "PluginEngine.h"
 #include "ScriptRows.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,8 @@
 
 namespace {
 
+using testing_support::PluginEngine;
 using testing_support::ScriptRow;
-
-/// An engine whose scripts live in /p, where the files plugins read are added.
-struct PluginEngine {
-    avs::MemoryScriptFiles files;
-    std::optional<avs::Engine> engine;
-
-    PluginEngine() {
-        avs::Engine::Options options;
-        options.files = &files;
-        engine.emplace(std::move(options));
-    }
-
-    void expect(std::span<const ScriptRow> rows) { testing_support::expectScriptRows(*engine, rows, "/p/test.avs"); }
-};
 
 // 640x480 YV12, 100 frames at 24 fps, without audio; STACKED holds the same pictures as stacked 16-bit.
 #define CLIP "BlankClip(length=100, width=640, height=480, pixel_type=\"YV12\", fps=24).KillAudio()"

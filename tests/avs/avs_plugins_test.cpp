@@ -1,6 +1,7 @@
 // The plugins' functions, known without loading them: what each makes of a clip, and what it refuses, row by
 // row through scripts.
 #include "Engine.h"
+#include "PluginEngine.h"
 #include "ScriptRows.h"
 
 #include <gtest/gtest.h>
@@ -11,21 +12,8 @@
 
 namespace {
 
+using testing_support::PluginEngine;
 using testing_support::ScriptRow;
-
-/// An engine whose scripts live in /p, where the files plugins read are added.
-struct PluginEngine {
-    avs::MemoryScriptFiles files;
-    std::optional<avs::Engine> engine;
-
-    PluginEngine() {
-        avs::Engine::Options options;
-        options.files = &files;
-        engine.emplace(std::move(options));
-    }
-
-    void expect(std::span<const ScriptRow> rows) { testing_support::expectScriptRows(*engine, rows, "/p/test.avs"); }
-};
 
 // 720x480 YV12 at 30000/1001, 1000 frames: a telecined NTSC clip.
 #define NTSC "BlankClip(length=1000, width=720, height=480, pixel_type=\"YV12\", fps=30000, fps_denominator=1001).KillAudio()"
